@@ -1,0 +1,156 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+struct EngineOptions {
+  bool headless = true;      // no window, no audio device
+  bool manualClock = true;   // frames step by fixedDelta as fast as possible
+  double fixedDelta = 1.0 / 60.0;
+  std::string dataDir;       // persistent data directory; made when missing
+  std::string assetDir;      // root that resource paths are resolved against
+  uint32_t seed = 0;
+  bool hasSeed = false;
+  int windowWidth = 540, windowHeight = 960;
+};
+
+// A part of the engine that runs at fixed points of every frame (sequences, tweens,
+// rendering, audio, ...). Services run in the order they were added.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+  virtual void OnBeginFrame() {}   // after scene loads, before time advances
+  virtual void OnUpdate() {}       // after components' Update
+  virtual void OnLateUpdate() {}   // after components' LateUpdate
+  virtual void OnRender() {}
+  virtual void OnEndOfFrame() {}   // before deferred destruction
+  virtual void OnPause(bool paused) {}
+  virtual void OnQuit() {}
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine; there is one at a time.
+  static Engine& Get();
+  static Engine* TryGet() { return current_; }
+
+  const EngineOptions& options() const { return options_; }
+  Time& time() { return time_; }
+  WallClock& clock() { return wallClock_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  SceneManager& scenes() { return scenes_; }
+  FrameClock& frameClock() { return *frameClock_; }
+  void SetFrameClock(std::unique_ptr<FrameClock> c) { frameClock_ = std::move(c); }
+
+  template <class T, class... Args> T& AddService(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    serviceIndex_[typeid(T)] = s.get();
+    services_.push_back(std::move(s));
+    return ref;
+  }
+  template <class T> T* Service() const {
+    auto it = serviceIndex_.find(typeid(T));
+    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // One frame with the frame clock's delta, or with the given delta.
+  void Step();
+  void Step(double unscaledDelta);
+  // Steps until quit is requested.
+  void Run();
+  void RunFrames(int n) { for (int i = 0; i < n && !quitRequested_; ++i) Step(); }
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Application notices: pause (background) and resume, and quit.
+  void NotifyPause(bool paused);
+  void NotifyQuit();
+  bool isQuitting() const { return quitting_; }
+  // True while objects are torn down at shutdown.
+  bool isShuttingDown() const { return shuttingDown_; }
+
+  // Component bookkeeping (objects call these).
+  void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void QueueDestroy(Object* o);
+  void QueueDestroy(Component* c);
+  // Activation callbacks are held back while a scene is being built, then delivered in order.
+  bool activationSuppressed() const { return suppressActivation_ > 0; }
+  void DeferActivation(Component* c) { deferredActivation_.emplace_back(c); }
+  void BeginSuppressActivation() { ++suppressActivation_; }
+  void EndSuppressActivation();
+  // Runs a component callback, logging instead of propagating an exception.
+  static void SafeCall(Component* c, const char* what, void (*fn)(Component*));
+
+ private:
+  void RunComponents(int phase);
+  void FlushDestroyed();
+
+  static Engine* current_;
+  EngineOptions options_;
+  Time time_;
+  WallClock wallClock_;
+  Random random_;
+  Input input_;
+  std::unique_ptr<FrameClock> frameClock_;
+  std::vector<std::unique_ptr<EngineService>> services_;
+  std::unordered_map<std::type_index, EngineService*> serviceIndex_;
+  std::vector<Component*> components_;
+  bool componentsHaveHoles_ = false;
+  std::vector<Handle<Object>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+  std::vector<Handle<Component>> deferredActivation_;
+  int suppressActivation_ = 0;
+  bool quitRequested_ = false;
+  bool quitting_ = false;
+  bool shuttingDown_ = false;
+  // Declared last so that scenes (and their objects) go before the services they use.
+  SceneManager scenes_;
+};
+
+template <class T> T* Object::FindObjectOfType(bool includeInactive) {
+  for (Scene* s : Engine::Get().scenes().loaded())
+    for (auto& r : s->roots())
+      if (r->scene() && !r->IsDestroying()) {
+        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) {
+          auto* c = static_cast<Component*>(t);
+          if (includeInactive || c->enabled()) return t;
+        }
+      }
+  return nullptr;
+}
+
+template <class T> std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  for (Scene* s : Engine::Get().scenes().loaded())
+    for (auto& r : s->roots())
+      for (T* t : r->GetComponentsInChildren<T>(includeInactive))
+        if (includeInactive || static_cast<Component*>(t)->enabled()) out.push_back(t);
+  return out;
+}
+
+// Shortcuts used all over the game.
+inline Time& GameTime() { return Engine::Get().time(); }
+inline WallClock& Clock() { return Engine::Get().clock(); }
+inline Random& Rng() { return Engine::Get().random(); }
+
+}  // namespace eng

@@ -1,0 +1,249 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+class Object;
+class Component;
+class Scene;
+class Engine;
+
+// Liveness token shared by weak handles: the object or component holds the only strong
+// reference and drops it when it is really destroyed (at the end of the frame).
+using LifeToken = std::shared_ptr<const bool>;
+using WeakLife = std::weak_ptr<const bool>;
+
+// Something a handle can point at, and an owner a sequence or tween can be tied to.
+class Lifetime {
+ public:
+  Lifetime() : life_(std::make_shared<const bool>(true)) {}
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+  virtual ~Lifetime() = default;
+  WeakLife life() const { return life_; }
+  // True from Destroy() until the end of the frame, when it is freed.
+  bool IsDestroying() const { return destroying_; }
+
+ protected:
+  void Kill() { life_.reset(); }
+  bool destroying_ = false;
+
+ private:
+  LifeToken life_;
+};
+
+// A weak reference that reads as empty once its target has been destroyed.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* p) : ptr_(p) {
+    if (p) life_ = static_cast<const Lifetime*>(p)->life();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Handle(const Handle<U>& o) : ptr_(o.get()), life_(o.life()) {}
+
+  T* get() const { return life_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Handle& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  WeakLife life() const { return life_; }
+  void reset() { *this = Handle(); }
+
+ private:
+  T* ptr_ = nullptr;
+  WeakLife life_;
+};
+
+// Behaviour attached to an object. Callbacks follow the engine's lifecycle: Awake once on
+// first activation, OnEnable/OnDisable with the object, Start before the first Update,
+// Update and LateUpdate each frame while enabled, OnDestroy when freed (if it was awoken).
+class Component : public Lifetime {
+ public:
+  ~Component() override;
+
+  Object* gameObject() const { return object_; }
+  Object* object() const { return object_; }
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  const std::string& name() const;
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Object;
+  friend class Engine;
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  int registryIndex_ = -1;
+};
+
+// A node of the scene tree with a transform and components.
+class Object : public Lifetime {
+ public:
+  // A new object under `parent`, or a root of the active scene when parent is null.
+  static Object* Create(std::string name, Object* parent = nullptr);
+  // A new root object in a given scene.
+  static Object* CreateIn(Scene* scene, std::string name);
+  // Deferred to the end of the frame; children go first.
+  static void Destroy(Object* o);
+  static void Destroy(Component* c);
+  // Moves a root object (or the root of its tree) into the scene that survives scene loads.
+  static void DontDestroyOnLoad(Object* o);
+  // First active, enabled component of T in the loaded scenes.
+  template <class T> static T* FindObjectOfType(bool includeInactive = false);
+  template <class T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+  ~Object() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+
+  // Activation.
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // Hierarchy.
+  Object* parent() const { return parent_; }
+  Scene* scene() const { return scene_; }
+  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  int childCount() const { return (int)children_.size(); }
+  Object* GetChild(int i) const { return children_[i].get(); }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int i);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  // Null parent makes it a root of its current scene.
+  void SetParent(Object* newParent, bool worldPositionStays = true);
+  bool IsChildOf(const Object* ancestor) const;
+  // Direct child by name, or a path of names separated by '/' ("Image/NumberBG").
+  Object* Find(std::string_view path) const;
+  // Depth-first search of all descendants by name.
+  Object* FindDeep(std::string_view name) const;
+  Object* root();
+
+  // Transform. Rotation is degrees about z.
+  Vec3 localPosition{};
+  float localRotation = 0;
+  Vec3 localScale{1, 1, 1};
+
+  Affine LocalMatrix() const { return Affine::TRS(localPosition, localRotation, localScale); }
+  Affine WorldMatrix() const;
+  Vec3 position() const { return WorldMatrix().Apply({0, 0, 0}); }
+  void SetPosition(Vec3 world);
+  float rotation() const;
+  void SetRotation(float worldDeg);
+  Vec3 lossyScale() const { return WorldMatrix().Scale(); }
+  Vec3 TransformPoint(Vec3 local) const { return WorldMatrix().Apply(local); }
+  Vec3 InverseTransformPoint(Vec3 world) const { return WorldMatrix().Inverse().Apply(world); }
+
+  // Components.
+  template <class T, class... Args> T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->IsDestroying())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->IsDestroying())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Searches this object, then its descendants depth-first.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T> T* GetComponentInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (!c->IsDestroying())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  friend class SceneManager;
+  friend class Component;
+  Object(std::string name);
+  void AttachComponent(std::unique_ptr<Component> c);
+  void UpdateActiveInHierarchy(bool parentActive);
+  void Activate(Component* c);
+  void Deactivate(Component* c);
+  void SetSceneRecursive(Scene* s);
+  std::unique_ptr<Object> DetachFromOwner();
+  void AttachTo(Object* newParent, Scene* scene, std::unique_ptr<Object> self);
+  // Frees: disables, destroys children first, then own components.
+  void DestroyNow();
+
+  std::string name_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  Object* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const {
+  return object_->GetComponentInChildren<T>(inc);
+}
+template <class T> T* Component::GetComponentInParent() const {
+  return object_->GetComponentInParent<T>();
+}
+
+}  // namespace eng
