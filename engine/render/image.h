@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Decoded pixels, RGBA8, rows top to bottom.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool empty() const { return width == 0 || height == 0; }
+  uint8_t* at(int x, int y) { return &rgba[((size_t)y * width + x) * 4]; }
+  const uint8_t* at(int x, int y) const { return &rgba[((size_t)y * width + x) * 4]; }
+
+  // Empty image (and a logged warning) when the file is missing or not a PNG.
+  static Image LoadPng(const std::string& path);
+  static Image DecodePng(const uint8_t* data, size_t size);
+  bool SavePng(const std::string& path) const;  // atomic: temporary file, then rename
+};
+
+// A texture: its pixels, kept so that headless rendering and screenshots need no GPU, and
+// a backend-owned handle made on first draw.
+struct Texture {
+  Image image;
+  std::string path;      // resource path it was loaded from, if any
+  uint64_t id = 0;       // unique per texture, for batching
+  void* backend = nullptr;  // e.g. SDL_Texture*, owned by the renderer that made it
+  int width() const { return image.width; }
+  int height() const { return image.height; }
+  static std::shared_ptr<Texture> FromImage(Image img, std::string path = {});
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+struct RectI {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A region of a texture with a pivot (0..1 from the bottom-left, as sprites are placed in the
+// world) and a pixel density; a nine-slice border in pixels (left, bottom, right, top).
+struct Sprite {
+  TexturePtr texture;
+  RectI region;
+  float pivotX = 0.5f, pivotY = 0.5f;
+  float pixelsPerUnit = 100.f;
+  int borderL = 0, borderB = 0, borderR = 0, borderT = 0;
+  std::string name;
+  // The whole texture as one sprite with the given pivot.
+  static std::shared_ptr<Sprite> FromTexture(TexturePtr t, float pivotX = 0.5f, float pivotY = 0.5f,
+                                             float pixelsPerUnit = 100.f);
+  float widthUnits() const { return region.w / pixelsPerUnit; }
+  float heightUnits() const { return region.h / pixelsPerUnit; }
+};
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/image.h"
+
+namespace eng {
+
+class Object;
+
+// Content loaded by path strings ("Levels/12", "GameConfig", "Textures/Mahjong/theme_1/wan_3")
+// from the asset root, with the file extension found by kind. Cached. A missing resource is
+// empty (nullptr / nullopt), never an exception; a file that fails to parse is logged and empty.
+class Resources {
+ public:
+  explicit Resources(std::string assetRoot);
+  const std::string& root() const { return root_; }
+
+  // "<path>.json"
+  std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path);
+  // "<path>.txt", "<path>.xml" or "<path>" as raw text.
+  std::optional<std::string> LoadText(const std::string& path);
+  // "<path>.png"
+  TexturePtr LoadTexture(const std::string& path);
+  // The whole texture cut into a sprite with the given pivot.
+  SpritePtr LoadSprite(const std::string& path, float pivotX = 0.5f, float pivotY = 0.5f);
+  // Absolute file path of an audio clip ("<path>.wav" or ".ogg"), empty when missing.
+  std::string FindAudioFile(const std::string& path) const;
+  // Absolute path of "<path>" with any of the extensions, empty when missing.
+  std::string FindFile(const std::string& path, std::initializer_list<const char*> exts) const;
+
+  // Templates: object factories registered under a path ("Dialogs/CatDialog").
+  using Factory = std::function<Object*(Object* parent)>;
+  void RegisterTemplate(const std::string& path, Factory f);
+  bool HasTemplate(const std::string& path) const;
+  // Builds a new instance under `parent` (a root of the active scene when null); nullptr when
+  // no template is registered under that path.
+  Object* Instantiate(const std::string& path, Object* parent = nullptr);
+
+  void ClearCache();
+
+ private:
+  std::string root_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>> json_;
+  std::map<std::string, TexturePtr> textures_;
+  std::map<std::string, Factory> templates_;
+};
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+// The key-value preference store (int, float, string), kept in SQLite in the data directory
+// and written through on every set, so a killed process loses nothing. A key holds one value;
+// setting it with another type replaces it. Reading with the wrong type gives the default.
+class PrefStore {
+ public:
+  // Opens (creating) the store file; on a corrupt file, it is moved aside with a logged error
+  // and a fresh store is started.
+  explicit PrefStore(const std::string& path);
+  ~PrefStore();
+  bool ok() const;
+
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  int GetInt(const std::string& key, int def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.f) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
