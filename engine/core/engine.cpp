@@ -22,7 +22,8 @@ Engine::~Engine() {
   scenes_.UnloadAll();
   FlushDestroyed();
   // Services go in reverse order of creation; they may still log.
-  while (!services_.empty()) services_.pop_back();
+  frameServices_.clear();
+  while (!ownedServices_.empty()) ownedServices_.pop_back();
   serviceIndex_.clear();
   current_ = nullptr;
 }
@@ -101,15 +102,15 @@ void Engine::RunComponents(int phase) {
 void Engine::Step(double unscaledDelta) {
   scenes_.ApplyPending();
   input_.BeginFrame();
-  for (auto& s : services_) s->OnBeginFrame();
+  for (EngineService* s : frameServices_) s->OnBeginFrame();
   time_.Advance(unscaledDelta);
   RunComponents(0);
   RunComponents(1);
-  for (auto& s : services_) s->OnUpdate();
+  for (EngineService* s : frameServices_) s->OnUpdate();
   RunComponents(2);
-  for (auto& s : services_) s->OnLateUpdate();
-  for (auto& s : services_) s->OnRender();
-  for (auto& s : services_) s->OnEndOfFrame();
+  for (EngineService* s : frameServices_) s->OnLateUpdate();
+  for (EngineService* s : frameServices_) s->OnRender();
+  for (EngineService* s : frameServices_) s->OnEndOfFrame();
   FlushDestroyed();
 }
 
@@ -162,7 +163,7 @@ void Engine::NotifyPause(bool paused) {
       else
         SafeCall(c, "OnApplicationPause", [](Component* x) { x->OnApplicationPause(false); });
     }
-  for (auto& s : services_) s->OnPause(paused);
+  for (EngineService* s : frameServices_) s->OnPause(paused);
 }
 
 void Engine::NotifyQuit() {
@@ -171,7 +172,7 @@ void Engine::NotifyQuit() {
   for (Component* c : std::vector<Component*>(components_))
     if (c && !c->IsDestroying() && c->object()->activeInHierarchy())
       SafeCall(c, "OnApplicationQuit", [](Component* x) { x->OnApplicationQuit(); });
-  for (auto& s : services_) s->OnQuit();
+  for (EngineService* s : frameServices_) s->OnQuit();
 }
 
 }  // namespace eng

@@ -60,13 +60,18 @@ class Engine {
   FrameClock& frameClock() { return *frameClock_; }
   void SetFrameClock(std::unique_ptr<FrameClock> c) { frameClock_ = std::move(c); }
 
+  // Services are found by type. Frame services (EngineService) run in the order added;
+  // plain ones (the preference store, resources, ...) are freed last, after every object.
   template <class T, class... Args> T& AddService(Args&&... args) {
-    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    auto s = std::make_shared<T>(std::forward<Args>(args)...);
     T& ref = *s;
     serviceIndex_[typeid(T)] = s.get();
-    services_.push_back(std::move(s));
+    if constexpr (std::is_base_of_v<EngineService, T>) frameServices_.push_back(s.get());
+    ownedServices_.push_back(std::move(s));
     return ref;
   }
+  // Registers a service under a base type too (e.g. the chosen Renderer backend).
+  template <class Base, class T> void AliasService(T& s) { serviceIndex_[typeid(Base)] = static_cast<Base*>(&s); }
   template <class T> T* Service() const {
     auto it = serviceIndex_.find(typeid(T));
     return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
@@ -112,8 +117,9 @@ class Engine {
   Random random_;
   Input input_;
   std::unique_ptr<FrameClock> frameClock_;
-  std::vector<std::unique_ptr<EngineService>> services_;
-  std::unordered_map<std::type_index, EngineService*> serviceIndex_;
+  std::vector<std::shared_ptr<void>> ownedServices_;
+  std::vector<EngineService*> frameServices_;
+  std::unordered_map<std::type_index, void*> serviceIndex_;
   std::vector<Component*> components_;
   bool componentsHaveHoles_ = false;
   std::vector<Handle<Object>> destroyObjects_;
