@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 
 #include "engine/device/device.h"
 #include "engine/storage/prefs.h"
@@ -15,6 +15,11 @@ using eng::Reachability;
 namespace {
 
 // Sets environment variables for one test and puts the old values back.
+bool Matches(const std::string& s, const char* allowed, size_t length = 0) {
+  if (s.empty() || (length && s.size() != length)) return false;
+  return s.find_first_not_of(allowed) == std::string::npos;
+}
+
 struct EnvGuard {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
   void Set(const std::string& name, const char* value) {
@@ -43,7 +48,7 @@ TEST(Device, UniqueIdIsMadeOnceAndSurvivesAReopen) {
     eng::PrefStore prefs(dir / "prefs.db");
     Device d(dir.path, &prefs);
     id = d.uniqueId();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+    EXPECT_TRUE(Matches(id, "0123456789abcdef", 32)) << id;
     EXPECT_EQ(d.uniqueId(), id);
     EXPECT_EQ(prefs.GetString(Device::kUniqueIdKey), id);
   }
@@ -135,8 +140,10 @@ TEST(Device, ReachabilityFollowsDefaultRoutesOnInterfacesThatAreUp) {
 
 TEST(Device, VersionIsTheProjectVersion) {
   Device d("", nullptr);
-  EXPECT_TRUE(std::regex_match(d.version(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << d.version();
-  EXPECT_NE(d.version(), "0.0.0") << "the build's version did not reach the device";
+  const std::string v = d.version();
+  EXPECT_TRUE(Matches(v, "0123456789.")) << v;
+  EXPECT_EQ(std::count(v.begin(), v.end(), '.'), 2) << v;
+  EXPECT_NE(v, "0.0.0") << "the build's version did not reach the device";
   EXPECT_EQ(d.productName(), "Tilefall");
 }
 
