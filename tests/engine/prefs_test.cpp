@@ -157,31 +157,56 @@ TEST(PrefStore, ProcessKilledRightAfterSetLosesNothing) {
 }
 
 TEST(PrefStore, CorruptFileIsKeptAsideAndAFreshStoreWorks) {
-  tftest::TempDir dir;
-  const std::string path = dir / "prefs.db";
-  std::string junk;
-  for (int i = 0; i < 5000; ++i) junk += (char)(i * 7 + 3);
-
-  for (int round = 0; round < 2; ++round) {
-    dir.Write("prefs.db", junk);
-    tftest::LogCapture log(eng::LogLevel::Error);
+  std::string noise;
+  for (int i = 0; i < 5000; ++i) noise += (char)(i * 7 + 3);
+  std::string damagedHeader = "SQLite format 3";
+  damagedHeader += '\0';
+  damagedHeader += std::string(4080, '\x7f');
+  // A real store whose second page was torn by a bad write.
+  std::string tornPage;
+  {
+    tftest::TempDir scratch;
     {
-      PrefStore p(path);
-      ASSERT_TRUE(p.ok());
-      EXPECT_FALSE(p.HasKey("anything"));
-      p.SetInt("fresh", round + 1);
+      PrefStore p(scratch / "prefs.db");
+      for (int i = 0; i < 400; ++i) p.SetString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
     }
-    auto aside = FilesStartingWith(dir.path, "prefs.db.corrupt-");
-    ASSERT_EQ(aside.size(), (size_t)round + 1) << "a second corrupt file must not replace the first";
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(path), std::string::npos) << log.lines[0];
-    bool namesAside = false;
-    for (auto& a : aside) namesAside |= log.lines[0].find(a) != std::string::npos;
-    EXPECT_TRUE(namesAside) << log.lines[0];
-    for (auto& a : aside) EXPECT_EQ(tftest::ReadFileBytes(a), junk);
+    tornPage = tftest::ReadFileBytes(scratch / "prefs.db");
+    ASSERT_GT(tornPage.size(), 3u * 4096);
+    for (size_t i = 4096 + 8; i < 2 * 4096; ++i) tornPage[i] = (char)(i * 13);
+  }
+  const std::vector<std::pair<const char*, std::string>> junkFiles = {
+      {"torn page", tornPage},
+      {"noise", noise},
+      {"short text", "hello"},
+      {"zero-filled", std::string(4096, '\0')},
+      {"damaged header", damagedHeader},
+  };
+  for (auto& [what, junk] : junkFiles) {
+    SCOPED_TRACE(what);
+    tftest::TempDir dir;
+    const std::string path = dir / "prefs.db";
+    // Twice, so the second broken file must not replace the first one kept aside.
+    for (int round = 0; round < 2; ++round) {
+      dir.Write("prefs.db", junk);
+      tftest::LogCapture log(eng::LogLevel::Error);
+      {
+        PrefStore p(path);
+        ASSERT_TRUE(p.ok());
+        EXPECT_FALSE(p.HasKey("anything"));
+        p.SetInt("fresh", round + 1);
+      }
+      auto aside = FilesStartingWith(dir.path, "prefs.db.corrupt-");
+      ASSERT_EQ(aside.size(), (size_t)round + 1);
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find(path), std::string::npos) << log.lines[0];
+      bool namesAside = false;
+      for (auto& a : aside) namesAside |= log.lines[0].find(a) != std::string::npos;
+      EXPECT_TRUE(namesAside) << log.lines[0];
+      for (auto& a : aside) EXPECT_EQ(tftest::ReadFileBytes(a), junk);
 
-    PrefStore again(path);
-    EXPECT_EQ(again.GetInt("fresh"), round + 1);
+      PrefStore again(path);
+      EXPECT_EQ(again.GetInt("fresh"), round + 1);
+    }
   }
 }
 
