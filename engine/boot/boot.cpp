@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/device/device.h"
+#include "engine/physics/physics.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/prefs.h"
 
@@ -36,6 +37,7 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
 
+  engine->AddService<Physics2D>();
   return engine;
 }
 
