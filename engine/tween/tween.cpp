@@ -72,7 +72,7 @@ void TweenCore::Advance(float dt) {
   }
   elapsed += dt;
   bool done = !Infinite() && elapsed >= Span();
-  Render(done ? Span() : elapsed, true);
+  Render(done ? Span() : (float)elapsed, true);
   if (!alive) return;  // a callback killed it
   if (started) Call(onUpdate, "OnUpdate");
   if (!alive || !done) return;
@@ -96,7 +96,7 @@ void TweenCore::Kill(bool complete) {
   if (complete) {
     float end = Span();
     if (Infinite()) {
-      float pt = std::max(0.f, elapsed - delay);
+      float pt = std::max(0.f, (float)elapsed - delay);
       end = delay + (duration > 0 ? (std::floor(pt / duration) + 1) * duration : 0);
     }
     elapsed = end;

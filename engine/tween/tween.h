@@ -50,7 +50,7 @@ class TweenCore {
   bool started = false;    // past its delay; start value captured
   bool nested = false;     // driven by a sequence
   bool nestedDone = false;  // reached its end inside the sequence
-  float elapsed = 0;       // top level: time since it began, delay included
+  double elapsed = 0;      // top level: time since it began, delay included (double: many small steps)
   int64_t createdFrame = 0;
 
   bool Infinite() const { return loops < 0; }
