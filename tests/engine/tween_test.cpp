@@ -14,10 +14,11 @@ using namespace eng;
 // Closed forms of the curves the game uses.
 double OutBounce(double t) {
   const double n = 7.5625, d = 2.75;
+  auto arc = [&](double off, double lift) { return n * (t - off / d) * (t - off / d) + lift; };
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) return n * (t -= 1.5 / d) * t + 0.75;
-  if (t < 2.5 / d) return n * (t -= 2.25 / d) * t + 0.9375;
-  return n * (t -= 2.625 / d) * t + 0.984375;
+  if (t < 2 / d) return arc(1.5, 0.75);
+  if (t < 2.5 / d) return arc(2.25, 0.9375);
+  return arc(2.625, 0.984375);
 }
 double Reference(Ease e, double t) {
   const double c1 = 1.70158, c3 = c1 + 1;
