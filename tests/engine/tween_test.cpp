@@ -64,6 +64,13 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndClampsItsInput) {
   EXPECT_EQ(Ease::Default, Ease::OutQuad);
 }
 
+TEST(Ease, NamesReadBackFromConfiguration) {
+  for (int i = 0; i <= (int)Ease::InOutBounce; ++i) EXPECT_EQ(ParseEase(EaseName((Ease)i)), (Ease)i);
+  EXPECT_EQ(ParseEase("Default"), Ease::OutQuad);
+  EXPECT_EQ(ParseEase("outback"), std::nullopt);
+  EXPECT_EQ(ParseEase(""), std::nullopt);
+}
+
 // A component with the members fades, fills and colour tweens look for.
 struct Fader : Component {
   float a = 1, fill = 0;
@@ -207,6 +214,20 @@ TEST_F(TweenTest, SequenceLoopsRestartFromTheStart) {
   EXPECT_EQ(o->localPosition.x, 1);
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(s.IsActive());
+
+  // Yoyo plays the timeline backwards on odd passes; callbacks only fire going forwards.
+  Object* y = Object::Create("y");
+  int yc = 0;
+  NewTweenSequence()
+      .Append(DoLocalMoveY(y, 1, 0.5f).SetEase(Ease::Linear))
+      .AppendCallback([&] { ++yc; })
+      .SetLoops(3, LoopType::Yoyo);
+  Frames(45);
+  EXPECT_NEAR(y->localPosition.y, 0.5, 1e-3);
+  EXPECT_EQ(yc, 1);
+  Frames(45);
+  EXPECT_EQ(y->localPosition.y, 1);
+  EXPECT_EQ(yc, 2);
 }
 
 TEST_F(TweenTest, KillWithAndWithoutCompleting) {
