@@ -328,6 +328,12 @@ Seq<> AwaitTween(Object* o, std::vector<std::string>* log) {
   co_await killed;
   log->push_back("killed@" + std::to_string(Engine::Get().time().frameCount));
   co_await TweenHandle();  // an empty handle does not wait
+  std::vector<TweenHandle> all;  // (a braced list inside co_await trips GCC 12)
+  all.push_back(DoScale(o, 1.f, 0.5f));
+  all.push_back(DoLocalMoveX(o, 0, 0.25f));
+  all.push_back(DoLocalMoveZ(o, 1, 0.1f));
+  co_await WaitTweens(std::move(all));
+  log->push_back("all@" + std::to_string(Engine::Get().time().frameCount));
   log->push_back("done");
 }
 
@@ -336,7 +342,7 @@ TEST_F(TweenTest, ASequenceAwaitsTweensUntilTheyCompleteOrDie) {
   seqs.Start(o, AwaitTween(o, &log));
   Frames(120);
   // Tweens finish in the update; the awaiting sequence goes on in that same frame.
-  EXPECT_EQ(log, (std::vector<std::string>{"move@30 x=3", "seq@60", "killed@66", "done"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"move@30 x=3", "seq@60", "killed@66", "all@96", "done"}));
 
   // The awaited tween's target and the sequence's owner die together.
   Object* t = Object::Create("t");
