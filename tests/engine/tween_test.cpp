@@ -116,6 +116,25 @@ TEST_F(TweenTest, ValuesFollowTheEaseOverGameTime) {
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, WorldTweensLandInWorldSpaceUnderAParent) {
+  Object* parent = Object::Create("parent");
+  parent->localPosition = {10, 0, 0};
+  parent->localScale = {2, 2, 1};
+  parent->localRotation = 90;
+  Object* child = Object::Create("child", parent);
+  DoMove(child, {4, 6, 0}, 0.5f);
+  DoRotate(child, 135, 0.5f);
+  Object* other = Object::Create("other", parent);
+  DoMoveY(other, -3, 0.5f);
+  Frames(30);
+  EXPECT_NEAR(child->position().x, 4, 1e-4);
+  EXPECT_NEAR(child->position().y, 6, 1e-4);
+  EXPECT_NEAR(child->rotation(), 135, 1e-3);
+  EXPECT_NEAR(child->localRotation, 45, 1e-3);
+  EXPECT_NEAR(other->position().y, -3, 1e-4);
+  EXPECT_NEAR(other->position().x, 10, 1e-4);  // the other axis stays put
+}
+
 TEST_F(TweenTest, DelayLoopsFromAndTimeScale) {
   Object* d = Object::Create("delayed");
   DoLocalMoveX(d, 10, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
