@@ -1,10 +1,25 @@
 #include "engine/boot/boot.h"
 
+#include "engine/device/device.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/prefs.h"
+
 namespace eng {
 
 std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
-  auto engine = std::make_unique<Engine>(options);
+  // The data directory is settled before the engine exists so that options().dataDir is real.
+  EngineOptions opt = options;
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
+  if (EnsureDirectory(opt.dataDir)) Log::SetFile(opt.dataDir + "/tilefall.log");
+
+  auto engine = std::make_unique<Engine>(opt);
   // Each area adds its services here, in frame order.
+
+  // Storage, content and device first: everything after may read them while it starts.
+  auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
+  engine->AddService<Resources>(opt.assetDir);
+  engine->AddService<Device>(opt.dataDir, &prefs);
+
   return engine;
 }
 
