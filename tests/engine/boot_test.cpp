@@ -34,3 +34,20 @@ TEST(Boot, CreateEngineMakesTheDataDirLogAndServices) {
   // With no engine there is nothing to hand out, and saying so beats a null reference.
   EXPECT_THROW(eng::Prefs(), std::logic_error);
 }
+
+TEST(Boot, AnOversizedLogIsRotatedAtStart) {
+  tftest::TempDir dir;
+  eng::EngineOptions opt;
+  opt.dataDir = dir.path;
+  const std::string old = "old line\n" + std::string(3 << 20, 'x');
+  dir.Write("tilefall.log", old);
+  {
+    auto engine = eng::CreateEngine(opt);
+    eng::Log::Info("fresh line");
+  }
+  eng::Log::SetFile("");
+  EXPECT_EQ(tftest::ReadFileBytes(dir / "tilefall.log.1"), old);
+  std::string now = tftest::ReadFileBytes(dir / "tilefall.log");
+  EXPECT_NE(now.find("fresh line"), std::string::npos);
+  EXPECT_LT(now.size(), 4096u);
+}
