@@ -1,7 +1,10 @@
 #include "game/scenes/game_entry.h"
 
 #include "engine/core/engine.h"
+#include "game/app/app.h"
 #include "game/app/app_starter.h"
+#include "game/app/game_config.h"
+#include "game/app/ldebug.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/scenes/basic_component.h"
@@ -46,6 +49,12 @@ bool StartGame(eng::Engine& engine, const std::string& startScene) {
     return false;
   }
   return engine.scenes().LoadScene(startScene);
+}
+
+void ShutdownGame() {
+  if (App::HasInstance()) App::Instance().Dispose();
+  GameConfig::Unload();
+  LogSwitcher::Unload();
 }
 
 }  // namespace tf

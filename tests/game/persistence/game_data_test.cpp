@@ -241,6 +241,18 @@ TEST_F(GameDataTest, RestartKeepsEveryStoredValue) {
   EXPECT_EQ(m2->gameData.themeIndex, 4);
 }
 
+TEST_F(GameDataTest, SmallFileHelpersRoundTripAndRefuseGarbage) {
+  tf::BoosterData b{tf::BoostType::MissileV, 3};
+  EXPECT_FALSE(tf::GameDataManager::Load<tf::BoosterData>("extra.json").has_value());
+  ASSERT_TRUE(tf::GameDataManager::Save(b, "extra.json"));
+  EXPECT_EQ(ReadFile(Data("extra.json")), R"({"type":3,"count":3})");
+  EXPECT_EQ(tf::GameDataManager::Load<tf::BoosterData>("extra.json"), b);
+  WriteFile(Data("extra.json"), R"({"type":"three"})");
+  LogLines log(eng::LogLevel::Error);
+  EXPECT_FALSE(tf::GameDataManager::Load<tf::BoosterData>("extra.json").has_value());
+  EXPECT_EQ(log.Count(Data("extra.json")), 1);
+}
+
 // A writer killed at any moment leaves a whole file: the old one or the new one.
 TEST_F(GameDataTest, KilledWriterLeavesAReadableFile) {
   const std::string path = SavePath();
