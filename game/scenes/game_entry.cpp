@@ -10,11 +10,10 @@
 #include "game/scenes/basic_component.h"
 
 namespace tf {
-namespace {
 
-// Every scene the game can start in carries a starter, so a start from any of them runs the
-// whole flow. The basic scene has none: it is what the starter loads.
-void AddStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+void AddAppStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+
+namespace {
 
 void BuildBasicScene(eng::Scene&) {
   eng::Object::Create("BasicComponent")->AddComponent<BasicComponent>();
@@ -22,7 +21,7 @@ void BuildBasicScene(eng::Scene&) {
 }
 
 void BuildPlaceholderScene(eng::Scene& s) {
-  AddStarter();
+  AddAppStarter();
   eng::Object::Create(s.name())->AddComponent<ScenePlaceholder>(s.name());
 }
 

@@ -290,6 +290,12 @@ TEST_F(GameDataTest, KilledWriterLeavesAReadableFile) {
   nlohmann::json::parse(ReadFile(path)).get_to(g);  // throws on a torn file
   EXPECT_GE(g.currentLevelIndex, 299);
   EXPECT_EQ((int)g.quests.size(), 1 + g.currentLevelIndex % 200);
+
+  // The next start loads it and sweeps away what the dead writer may have left half done.
+  std::string leftover = path + ".tmp-" + std::to_string(pid);
+  WriteFile(leftover, "{\"currentLevel");
+  EXPECT_EQ(Manager()->gameData.currentLevelIndex, g.currentLevelIndex);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(Aside().empty());
 }
 
