@@ -214,7 +214,10 @@ TEST_F(GameDataTest, RestartKeepsEveryStoredValue) {
   tf::SimulaterDataStorage::SetLastHealthRefreshTime(*tf::DataFormater::ParseDateTime("2026-03-14 09:00:00"));
   tf::PersistenceData<int>("StarChest_NotDisplayInt", 0).SetValue(1);
   tf::GameDataManager* m = Manager();
-  m->SetQuest({tf::Quest{1}, tf::Quest{2}});
+  tf::Quest q1, q2;
+  q1.ID = 1;
+  q2.ID = 2;
+  m->SetQuest({q1, q2});
   m->gameData.themeIndex = 4;
   ASSERT_TRUE(m->SaveData());
 
