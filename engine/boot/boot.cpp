@@ -1,19 +1,32 @@
 #include "engine/boot/boot.h"
 
+#include "engine/device/device.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/prefs.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
 
 std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
-  auto engine = std::make_unique<Engine>(options);
+  // The data directory is settled before the engine exists so that options().dataDir is real.
+  EngineOptions opt = options;
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
+  if (EnsureDirectory(opt.dataDir)) Log::SetFile(opt.dataDir + "/tilefall.log");
+
+  auto engine = std::make_unique<Engine>(opt);
   // Each area adds its services here, in frame order.
+
+  // Storage, content and device first: everything after may read them while it starts.
+  auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
+  engine->AddService<Resources>(opt.assetDir);
+  engine->AddService<Device>(opt.dataDir, &prefs);
 
   // Renderer: the SDL window when there is a display, else the null backend (which still
   // rasterises screenshots off-screen). A window that cannot open falls back to headless.
   Renderer* renderer = nullptr;
-  if (!options.headless) {
-    auto& w = engine->AddService<SdlWindow>(options.windowWidth, options.windowHeight);
+  if (!opt.headless) {
+    auto& w = engine->AddService<SdlWindow>(opt.windowWidth, opt.windowHeight);
     if (w.ok()) {
       engine->AliasService<Window>(w);
       renderer = &w;
@@ -21,7 +34,7 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
       Log::Warning("running without a window");
     }
   }
-  if (!renderer) renderer = &engine->AddService<NullRenderer>(options.windowWidth, options.windowHeight);
+  if (!renderer) renderer = &engine->AddService<NullRenderer>(opt.windowWidth, opt.windowHeight);
   engine->AliasService<Renderer>(*renderer);
   return engine;
 }

@@ -14,8 +14,10 @@ namespace eng {
 class Object;
 
 // Content loaded by path strings ("Levels/12", "GameConfig", "Textures/Mahjong/theme_1/wan_3")
-// from the asset root, with the file extension found by kind. Cached. A missing resource is
-// empty (nullptr / nullopt), never an exception; a file that fails to parse is logged and empty.
+// from the asset root, with the file extension found by kind. Cached, misses included, until
+// ClearCache(). A missing resource is empty (nullptr / nullopt), never an exception; a file
+// that fails to parse is logged and empty. A path that could leave the asset root (absolute,
+// or with a ".." part) is refused with a logged error.
 class Resources {
  public:
   explicit Resources(std::string assetRoot);
@@ -23,7 +25,7 @@ class Resources {
 
   // "<path>.json"
   std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path);
-  // "<path>.txt", "<path>.xml" or "<path>" as raw text.
+  // "<path>" itself, or "<path>.txt", ".xml" or ".json", as raw text.
   std::optional<std::string> LoadText(const std::string& path);
   // "<path>.png"
   TexturePtr LoadTexture(const std::string& path);
@@ -44,11 +46,18 @@ class Resources {
 
   void ClearCache();
 
+  // True for a relative path with no ".." part and no NUL byte.
+  static bool IsSafePath(const std::string& path);
+
  private:
   std::string root_;
   std::map<std::string, std::shared_ptr<const nlohmann::json>> json_;
+  std::map<std::string, std::optional<std::string>> text_;
   std::map<std::string, TexturePtr> textures_;
   std::map<std::string, Factory> templates_;
 };
+
+// The running engine's resources; throws std::logic_error when no engine runs or none was added.
+Resources& Res();
 
 }  // namespace eng

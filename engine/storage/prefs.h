@@ -31,4 +31,7 @@ class PrefStore {
   std::unique_ptr<Impl> impl_;
 };
 
+// The running engine's store; throws std::logic_error when no engine runs or none was added.
+PrefStore& Prefs();
+
 }  // namespace eng

@@ -1,0 +1,156 @@
+#include "engine/render/image.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+// A hostile header can claim billions of pixels; refuse before allocating.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= (size_t)w;
+  }
+  return true;
+}
+
+std::string DirOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+Image Image::DecodePng(const uint8_t* data, size_t size) {
+  Image out;
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return out;
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, data, size)) return out;
+  if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide ||
+      (uint64_t)img.width * img.height > kMaxPixels) {
+    png_image_free(&img);
+    return out;
+  }
+  img.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&img);
+    return out;
+  }
+  out.width = (int)img.width;
+  out.height = (int)img.height;
+  out.rgba = std::move(pixels);
+  return out;
+}
+
+Image Image::LoadPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Warning("image: cannot open '" + path + "'");
+    return {};
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Image img = DecodePng(bytes.data(), bytes.size());
+  if (img.empty()) Log::Warning("image: '" + path + "' is not a readable PNG");
+  return img;
+}
+
+bool Image::SavePng(const std::string& path) const {
+  if (empty() || rgba.size() != (size_t)width * height * 4) {
+    Log::Error("image: nothing valid to save to '" + path + "'");
+    return false;
+  }
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = (png_uint_32)width;
+  img.height = (png_uint_32)height;
+  img.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+    Log::Error(std::string("image: cannot encode '") + path + "': " + img.message);
+    return false;
+  }
+  std::vector<uint8_t> encoded(size);
+  if (!png_image_write_to_memory(&img, encoded.data(), &size, 0, rgba.data(), 0, nullptr)) {
+    Log::Error(std::string("image: cannot encode '") + path + "': " + img.message);
+    return false;
+  }
+
+  // Temporary file beside the target so the rename stays on one file system; a crash
+  // leaves the old file or the new one.
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    Log::Error("image: cannot create a temporary file for '" + path + "': " + std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, encoded.data(), size) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  int err = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    Log::Error("image: cannot write '" + path + "': " + std::strerror(err));
+    return false;
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(Image img, std::string path) {
+  static std::atomic<uint64_t> nextId{1};
+  auto t = std::make_shared<Texture>();
+  t->image = std::move(img);
+  t->path = std::move(path);
+  t->id = nextId.fetch_add(1, std::memory_order_relaxed);
+  return t;
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(TexturePtr t, float pivotX, float pivotY, float pixelsPerUnit) {
+  auto s = std::make_shared<Sprite>();
+  if (t) {
+    s->region = RectI{0, 0, t->width(), t->height()};
+    auto slash = t->path.rfind('/');
+    s->name = slash == std::string::npos ? t->path : t->path.substr(slash + 1);
+  }
+  s->texture = std::move(t);
+  s->pivotX = pivotX;
+  s->pivotY = pivotY;
+  s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.f;
+  return s;
+}
+
+}  // namespace eng

@@ -1,0 +1,279 @@
+#include "engine/storage/prefs.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <mutex>
+#include <unordered_map>
+#include <variant>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+// Stored type tags; part of the file format, never renumber.
+enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+using Value = std::variant<int64_t, double, std::string>;
+
+bool FileExists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+bool IsRegularFile(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+enum class OpenResult { Ok, Corrupt, Failed };
+
+std::string TimestampSuffix() {
+  // The engine's clock when one runs (tests move it); the machine's otherwise.
+  int64_t secs;
+  if (Engine* e = Engine::TryGet())
+    secs = e->clock().UnixSeconds();
+  else
+    secs = (int64_t)std::time(nullptr);
+  time_t t = (time_t)secs;
+  struct tm tmv;
+  gmtime_r(&t, &tmv);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tmv);
+  return buf;
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+  std::string path;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  bool persistent = false;
+  bool reportedWriteFailure = false;
+  mutable std::mutex mu;
+  std::unordered_map<std::string, Value> cache;
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(erase);
+    upsert = erase = nullptr;
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  std::string Err() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  // Only damage to the file itself makes it Corrupt; a lock held by another process or a
+  // read-only directory must never cost the player their values.
+  OpenResult Fail(std::string& why) {
+    why = Err();
+    int rc = db ? (sqlite3_errcode(db) & 0xff) : SQLITE_NOMEM;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::Corrupt : OpenResult::Failed;
+  }
+
+  // Opens the file and loads every row.
+  OpenResult TryOpen(std::string& why) {
+    cache.clear();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      return Fail(why);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    // WAL with NORMAL sync: each set is committed to the file before it returns, so a
+    // killed process keeps it; only a power cut may lose the last few.
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")) {
+      return Fail(why);
+    }
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+      return Fail(why);
+    }
+    if (sqlite3_step(check) != SQLITE_ROW) {
+      sqlite3_finalize(check);
+      return Fail(why);
+    }
+    const char* verdict = (const char*)sqlite3_column_text(check, 0);
+    bool healthy = verdict && std::strcmp(verdict, "ok") == 0;
+    if (!healthy) why = verdict ? verdict : "integrity check failed";
+    sqlite3_finalize(check);
+    if (!healthy) return OpenResult::Corrupt;
+    if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
+      return Fail(why);
+    }
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
+      return Fail(why);
+    }
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+      const void* k = sqlite3_column_blob(all, 0);
+      std::string key(k ? (const char*)k : "", (size_t)sqlite3_column_bytes(all, 0));
+      switch (sqlite3_column_int(all, 1)) {
+        case kInt: cache[key] = (int64_t)sqlite3_column_int64(all, 2); break;
+        case kFloat: cache[key] = sqlite3_column_double(all, 2); break;
+        case kString: {
+          const unsigned char* t = sqlite3_column_text(all, 2);
+          cache[key] = std::string(t ? (const char*)t : "", (size_t)sqlite3_column_bytes(all, 2));
+          break;
+        }
+        default: Log::Warning("prefs: key '" + key + "' has an unknown type; ignored"); break;
+      }
+    }
+    sqlite3_finalize(all);
+    if (rc != SQLITE_DONE) {
+      return Fail(why);
+    }
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                           &upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &erase, nullptr) != SQLITE_OK) {
+      return Fail(why);
+    }
+    return OpenResult::Ok;
+  }
+
+  // Keeps a broken file for inspection under a name that does not collide with older ones.
+  bool MoveAside(const std::string& why) {
+    std::string base = path + ".corrupt-" + TimestampSuffix();
+    std::string target = base;
+    for (int i = 1; FileExists(target); ++i) target = base + "-" + std::to_string(i);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+      Log::Error("prefs: '" + path + "' is unreadable (" + why + ") and could not be moved to '" + target +
+                 "': " + std::strerror(errno));
+      return false;
+    }
+    // The journal files belong to the broken database; keep them with it.
+    for (const char* side : {"-wal", "-shm"})
+      if (FileExists(path + side)) ::rename((path + side).c_str(), (target + side).c_str());
+    Log::Error("prefs: '" + path + "' is unreadable (" + why + "); moved it to '" + target +
+               "' and started a fresh store");
+    return true;
+  }
+
+  void Open() {
+    std::string why;
+    OpenResult r = TryOpen(why);
+    if (r == OpenResult::Ok) {
+      persistent = true;
+      return;
+    }
+    Close();
+    if (r == OpenResult::Corrupt && IsRegularFile(path) && MoveAside(why)) {
+      if (TryOpen(why) == OpenResult::Ok) {
+        persistent = true;
+        return;
+      }
+      Close();
+    }
+    Log::Error("prefs: cannot open '" + path + "' (" + why + "); values will not be saved this session");
+    cache.clear();
+  }
+
+  void WriteFailed(const std::string& key) {
+    if (reportedWriteFailure) return;  // one line, not one per tap
+    reportedWriteFailure = true;
+    Log::Error("prefs: cannot save '" + key + "' to '" + path + "': " + Err());
+  }
+
+  void Put(const std::string& key, Value v) {
+    std::lock_guard lock(mu);
+    if (persistent) {
+      sqlite3_reset(upsert);
+      sqlite3_bind_text(upsert, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
+      if (auto* i = std::get_if<int64_t>(&v)) {
+        sqlite3_bind_int(upsert, 2, kInt);
+        sqlite3_bind_int64(upsert, 3, *i);
+      } else if (auto* f = std::get_if<double>(&v)) {
+        sqlite3_bind_int(upsert, 2, kFloat);
+        sqlite3_bind_double(upsert, 3, *f);
+      } else {
+        const auto& s = std::get<std::string>(v);
+        sqlite3_bind_int(upsert, 2, kString);
+        sqlite3_bind_text(upsert, 3, s.data(), (int)s.size(), SQLITE_TRANSIENT);
+      }
+      if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed(key);
+      sqlite3_reset(upsert);
+      sqlite3_clear_bindings(upsert);
+    }
+    cache[key] = std::move(v);
+  }
+
+  const Value* Find(const std::string& key) const {
+    auto it = cache.find(key);
+    return it == cache.end() ? nullptr : &it->second;
+  }
+};
+
+PrefStore::PrefStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+  impl_->path = path;
+  impl_->Open();
+}
+
+PrefStore::~PrefStore() = default;
+
+bool PrefStore::ok() const { return impl_->persistent; }
+
+void PrefStore::SetInt(const std::string& key, int value) { impl_->Put(key, (int64_t)value); }
+void PrefStore::SetFloat(const std::string& key, float value) { impl_->Put(key, (double)value); }
+void PrefStore::SetString(const std::string& key, const std::string& value) { impl_->Put(key, value); }
+
+int PrefStore::GetInt(const std::string& key, int def) const {
+  std::lock_guard lock(impl_->mu);
+  const Value* v = impl_->Find(key);
+  const int64_t* i = v ? std::get_if<int64_t>(v) : nullptr;
+  return i ? (int)*i : def;
+}
+
+float PrefStore::GetFloat(const std::string& key, float def) const {
+  std::lock_guard lock(impl_->mu);
+  const Value* v = impl_->Find(key);
+  const double* f = v ? std::get_if<double>(v) : nullptr;
+  return f ? (float)*f : def;
+}
+
+std::string PrefStore::GetString(const std::string& key, const std::string& def) const {
+  std::lock_guard lock(impl_->mu);
+  const Value* v = impl_->Find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : def;
+}
+
+bool PrefStore::HasKey(const std::string& key) const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->Find(key) != nullptr;
+}
+
+void PrefStore::DeleteKey(const std::string& key) {
+  std::lock_guard lock(impl_->mu);
+  if (!impl_->cache.erase(key) || !impl_->persistent) return;
+  sqlite3_reset(impl_->erase);
+  sqlite3_bind_text(impl_->erase, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
+  if (sqlite3_step(impl_->erase) != SQLITE_DONE) impl_->WriteFailed(key);
+  sqlite3_reset(impl_->erase);
+  sqlite3_clear_bindings(impl_->erase);
+}
+
+void PrefStore::DeleteAll() {
+  std::lock_guard lock(impl_->mu);
+  impl_->cache.clear();
+  if (impl_->persistent && !impl_->Exec("DELETE FROM prefs")) impl_->WriteFailed("*");
+}
+
+PrefStore& Prefs() {
+  PrefStore* p = Engine::Get().Service<PrefStore>();
+  if (!p) throw std::logic_error("the engine has no preference store");
+  return *p;
+}
+
+}  // namespace eng
