@@ -6,10 +6,7 @@
 
 #include "engine/render/graphics.h"
 
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Vertex;
+#include <SDL2/SDL_render.h>
 
 namespace eng {
 
