@@ -2,6 +2,7 @@
 
 #include "engine/device/device.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/render/world.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/prefs.h"
 #include "engine/window/sdl_window.h"
@@ -22,6 +23,8 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
 
+  // World cameras submit their sprites, lines and particles in the render phase.
+  engine->AddService<WorldRenderService>();
   // Renderer: the SDL window when there is a display, else the null backend (which still
   // rasterises screenshots off-screen). A window that cannot open falls back to headless.
   Renderer* renderer = nullptr;
