@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/math.h"
+#include "engine/render/image.h"
 
 namespace eng {
 
@@ -16,6 +17,13 @@ class Fadable {
     c.a = a;
     SetColor(c);
   }
+};
+
+// Something that shows one sprite and lets sprite-frame animation swap it.
+class SpriteFrameTarget {
+ public:
+  virtual ~SpriteFrameTarget() = default;
+  virtual void SetFrameSprite(SpritePtr s) = 0;
 };
 
 }  // namespace eng

@@ -10,7 +10,7 @@ namespace eng {
 enum class SpriteDrawMode { Simple, Sliced };
 
 // A sprite in the world, placed by its pivot at its object's position.
-class SpriteRenderer : public WorldRenderer, public Fadable {
+class SpriteRenderer : public WorldRenderer, public Fadable, public SpriteFrameTarget {
  public:
   SpriteRenderer() = default;
   explicit SpriteRenderer(SpritePtr s) : sprite(std::move(s)) {}
@@ -26,6 +26,7 @@ class SpriteRenderer : public WorldRenderer, public Fadable {
   void SetColor(Color c) override { tint = c; }
   float alpha() const override { return tint.a; }
   void SetAlpha(float a) override { tint.a = a; }
+  void SetFrameSprite(SpritePtr s) override { sprite = std::move(s); }
   // The size it is drawn at, in local units.
   Vec2 drawnSize() const;
   // Local-space rectangle (min corner and size) it covers, pivot included.
