@@ -8,6 +8,7 @@
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
 #include "engine/render/graphics.h"
+#include "game/board/gallery_scenes.h"
 #include "game/scenes/game_entry.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   auto engine = eng::CreateEngine(opt.engine);
   tf::RegisterGame(*engine);
+  tf::RegisterBoardGalleryScenes(engine->scenes());
   // A normal start opens the loading screen; --scene starts the same flow from another scene.
   const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
   if (!engine->scenes().IsRegistered(start)) {

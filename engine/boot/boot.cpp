@@ -5,10 +5,13 @@
 
 #include "engine/device/device.h"
 #include "engine/physics/physics.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/world.h"
 #include "engine/resources/resources.h"
 #include "engine/seq/seq.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/window/sdl_window.h"
 
 namespace eng {
 namespace {
@@ -43,6 +46,23 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.
   engine->AddService<Sequences>();
   engine->AddService<Tweens>();
+
+  // World cameras submit their sprites, lines and particles in the render phase.
+  engine->AddService<WorldRenderService>();
+  // Renderer: the SDL window when there is a display, else the null backend (which still
+  // rasterises screenshots off-screen). A window that cannot open falls back to headless.
+  Renderer* renderer = nullptr;
+  if (!opt.headless) {
+    auto& w = engine->AddService<SdlWindow>(opt.windowWidth, opt.windowHeight);
+    if (w.ok()) {
+      engine->AliasService<Window>(w);
+      renderer = &w;
+    } else {
+      Log::Warning("running without a window");
+    }
+  }
+  if (!renderer) renderer = &engine->AddService<NullRenderer>(opt.windowWidth, opt.windowHeight);
+  engine->AliasService<Renderer>(*renderer);
   return engine;
 }
 
