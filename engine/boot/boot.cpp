@@ -1,6 +1,7 @@
 #include "engine/boot/boot.h"
 
 #include "engine/device/device.h"
+#include "engine/physics/physics.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/prefs.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
+  engine->AddService<Physics2D>();
 
   // Renderer: the SDL window when there is a display, else the null backend (which still
   // rasterises screenshots off-screen). A window that cannot open falls back to headless.

@@ -224,6 +224,7 @@ class Object : public Lifetime {
   void Activate(Component* c);
   void Deactivate(Component* c);
   void SetSceneRecursive(Scene* s);
+  void MarkDestroying();
   std::unique_ptr<Object> DetachFromOwner();
   void AttachTo(Object* newParent, Scene* scene, std::unique_ptr<Object> self);
   // Frees: disables, destroys children first, then own components.
