@@ -1,10 +1,13 @@
 #include "engine/boot/boot.h"
 
+#include "engine/audio/audio.h"
 #include "engine/device/device.h"
+#include "engine/imgui/imgui_layer.h"
 #include "engine/physics/physics.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/event_system.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
@@ -24,6 +27,11 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   engine->AddService<Device>(opt.dataDir, &prefs);
   engine->AddService<Physics2D>();
 
+  // Interface input: the overlay decides first whether a press is its own, then the
+  // controls take presses before any component's Update reads the pointer.
+  engine->AddService<ImGuiLayer>();
+  engine->AddService<ui::EventSystem>();
+
   // Renderer: the SDL window when there is a display, else the null backend (which still
   // rasterises screenshots off-screen). A window that cannot open falls back to headless.
   Renderer* renderer = nullptr;
@@ -38,6 +46,13 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   }
   if (!renderer) renderer = &engine->AddService<NullRenderer>(opt.windowWidth, opt.windowHeight);
   engine->AliasService<Renderer>(*renderer);
+
+  // Canvases draw in the render phase, in their own layers above the world.
+  engine->AddService<ui::CanvasRenderPass>();
+  // Sound: silent when headless or when there is no device.
+  AudioService::Options audio;
+  audio.open = !opt.headless;
+  engine->AddService<AudioService>(engine->Service<Resources>(), audio);
   return engine;
 }
 
