@@ -5,6 +5,7 @@
 #include "engine/imgui/imgui_layer.h"
 #include "engine/physics/physics.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/render/world.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/event_system.h"
@@ -32,6 +33,8 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   engine->AddService<ImGuiLayer>();
   engine->AddService<ui::EventSystem>();
 
+  // World cameras submit their sprites, lines and particles in the render phase.
+  engine->AddService<WorldRenderService>();
   // Renderer: the SDL window when there is a display, else the null backend (which still
   // rasterises screenshots off-screen). A window that cannot open falls back to headless.
   Renderer* renderer = nullptr;

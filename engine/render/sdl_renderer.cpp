@@ -140,6 +140,82 @@ void SdlCanvas::Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd) {
   batchIdx_.clear();
 }
 
+namespace {
+SDL_Vertex ToSdl(const Vertex& v) {
+  SDL_Vertex sv;
+  sv.position = {v.x, v.y};
+  sv.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+  sv.tex_coord = {v.u, v.v};
+  return sv;
+}
+bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
+}  // namespace
+
+// SDL's software renderer turns two triangles that make an axis-aligned rectangle into a fast
+// blit, but only reads them right when they run top-left, top-right, bottom-right,
+// bottom-left, and it cannot rotate the picture. So such quads are put in that order, and a
+// quad whose picture is turned a quarter is nudged off the fast path.
+bool SdlCanvas::AppendRect(const Vertex* v, const int* six, bool textured) {
+  int uniq[4], nu = 0;
+  for (int k = 0; k < 6; ++k) {
+    bool seen = false;
+    for (int j = 0; j < nu; ++j) seen |= uniq[j] == six[k];
+    if (!seen) {
+      if (nu == 4) return false;
+      uniq[nu++] = six[k];
+    }
+  }
+  if (nu != 4) return false;
+  float minX = v[uniq[0]].x, maxX = minX, minY = v[uniq[0]].y, maxY = minY;
+  for (int j = 1; j < 4; ++j) {
+    minX = std::min(minX, v[uniq[j]].x);
+    maxX = std::max(maxX, v[uniq[j]].x);
+    minY = std::min(minY, v[uniq[j]].y);
+    maxY = std::max(maxY, v[uniq[j]].y);
+  }
+  if (Near(minX, maxX) || Near(minY, maxY)) return false;
+  int corner[4] = {-1, -1, -1, -1};  // TL, TR, BR, BL
+  for (int j = 0; j < 4; ++j) {
+    const Vertex& p = v[uniq[j]];
+    bool l = Near(p.x, minX), r = Near(p.x, maxX), t = Near(p.y, minY), b = Near(p.y, maxY);
+    int slot = (t && l) ? 0 : (t && r) ? 1 : (b && r) ? 2 : (b && l) ? 3 : -1;
+    if (slot < 0 || corner[slot] >= 0) return false;
+    corner[slot] = uniq[j];
+  }
+  // The triangles must share a diagonal, or they do not cover the rectangle.
+  auto inFirst = [&](int vi) { return six[0] == vi || six[1] == vi || six[2] == vi; };
+  auto inSecond = [&](int vi) { return six[3] == vi || six[4] == vi || six[5] == vi; };
+  bool diagA = inFirst(corner[0]) && inSecond(corner[0]) && inFirst(corner[2]) && inSecond(corner[2]);
+  bool diagB = inFirst(corner[1]) && inSecond(corner[1]) && inFirst(corner[3]) && inSecond(corner[3]);
+  if (!diagA && !diagB) return false;
+  int base = (int)batchVerts_.size();
+  for (int j = 0; j < 4; ++j) batchVerts_.push_back(ToSdl(v[corner[j]]));
+  if (textured) {
+    const Vertex &tl = v[corner[0]], &tr = v[corner[1]], &br = v[corner[2]], &bl = v[corner[3]];
+    bool upright = Near(tl.u, bl.u) && Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v);
+    if (!upright) batchVerts_[base + 1].position.x += 0.02f;
+  }
+  batchIdx_.insert(batchIdx_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+  return true;
+}
+
+void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured) {
+  // Vertices are copied on first use so that quads re-emitted in order leave no strays.
+  remap_.assign(nv, -1);
+  auto plain = [&](int vi) {
+    if (remap_[vi] < 0) {
+      remap_[vi] = (int)batchVerts_.size();
+      batchVerts_.push_back(ToSdl(v[vi]));
+    }
+    batchIdx_.push_back(remap_[vi]);
+  };
+  int k = 0;
+  for (; k + 6 <= ni; k += 6)
+    if (!AppendRect(v, idx + k, textured))
+      for (int j = 0; j < 6; ++j) plain(idx[k + j]);
+  for (; k < ni; ++k) plain(idx[k]);
+}
+
 void SdlCanvas::Draw(const DrawList& list, Color clear) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -180,16 +256,7 @@ void SdlCanvas::Draw(const DrawList& list, Color clear) {
     curTex = tex;
     curClip = &c;
     open = true;
-    int base = (int)batchVerts_.size();
-    for (int i = 0; i < c.vertexCount; ++i) {
-      const Vertex& v = verts[c.firstVertex + i];
-      SDL_Vertex sv;
-      sv.position = {v.x, v.y};
-      sv.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-      sv.tex_coord = {v.u, v.v};
-      batchVerts_.push_back(sv);
-    }
-    for (int i = 0; i < c.indexCount; ++i) batchIdx_.push_back(base + idx[c.firstIndex + i]);
+    AppendCommand(&verts[c.firstVertex], c.vertexCount, &idx[c.firstIndex], c.indexCount, tex != nullptr);
   }
   if (open) Flush(curTex, curClip);
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -63,11 +63,14 @@ class SdlCanvas {
   };
   SDL_Texture* Upload(const Texture& t);
   void Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd);
+  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured);
+  bool AppendRect(const Vertex* v, const int* six, bool textured);
 
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Entry> cache_;
   std::vector<SDL_Vertex> batchVerts_;
   std::vector<int> batchIdx_;
+  std::vector<int> remap_;
 };
 
 // Off-screen software rendering to a surface: needs no display and no video initialisation.
