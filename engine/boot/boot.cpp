@@ -9,6 +9,8 @@
 #include "engine/resources/resources.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/event_system.h"
+#include "engine/seq/seq.h"
+#include "engine/tween/tween.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
@@ -27,6 +29,9 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
   engine->AddService<Physics2D>();
+  // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.
+  engine->AddService<Sequences>();
+  engine->AddService<Tweens>();
 
   // Interface input: the overlay decides first whether a press is its own, then the
   // controls take presses before any component's Update reads the pointer.
