@@ -8,6 +8,7 @@
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
 #include "engine/render/graphics.h"
+#include "game/board/gallery_scenes.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
 
   auto engine = eng::CreateEngine(opt.engine);
   auto& scenes = engine->scenes();
+  tf::RegisterBoardGalleryScenes(scenes);
   if (!opt.scene.empty()) {
     if (!scenes.IsRegistered(opt.scene)) {
       std::fprintf(stderr, "tilefall: no scene named '%s'\n", opt.scene.c_str());

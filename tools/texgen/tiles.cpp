@@ -23,12 +23,13 @@ constexpr Area kClassicFaceWithIndex{12, 26, 104, 120};
 struct Palette {
   RGB ink, red, green, blue, inner, bamboo, bambooDark, gold;
   bool cornerIndex;  // draw the number in the corner (themes without number hints)
+  double outline = 0;  // a dark edge round the characters, so light ink reads on gold too
 };
 
 const Palette kIvory{Hex(0x1d2b5a), Hex(0xc62828), Hex(0x18803a), Hex(0x1f5fbf), Hex(0xfffaf0),
                      Hex(0x2e8b3d), Hex(0x135a25), Hex(0xd4a017), false};
 const Palette kJade{Hex(0xfbeecb), Hex(0xff7a59), Hex(0x8ef29b), Hex(0x7cd0ff), Hex(0x0c3d2e),
-                    Hex(0xa6ec7c), Hex(0x3d8f2f), Hex(0xf4c542), true};
+                    Hex(0xa6ec7c), Hex(0x3d8f2f), Hex(0xf4c542), true, 2.2};
 
 const char* kCjkFont = "Noto Serif CJK TC";
 const char* kChineseNumerals[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
@@ -176,11 +177,11 @@ void DrawTiao(cairo_t* cr, int n, const Palette& P, const Area& A) {
 }
 
 void DrawWan(cairo_t* cr, int n, const Palette& P, const Area& A) {
-  TextStyle top{kCjkFont, "Black", A.h * 0.44, P.ink};
+  TextStyle top{kCjkFont, "Black", A.h * 0.44, P.ink, P.outline, Hex(0x06261c)};
   // "one" is a single stroke: give it more weight and width
   if (n == 1) top.size = A.h * 0.6;
   Text(cr, kChineseNumerals[n], A.X(0.5), A.Y(0.24), top);
-  TextStyle bottom{kCjkFont, "Black", A.h * 0.44, P.red};
+  TextStyle bottom{kCjkFont, "Black", A.h * 0.44, P.red, P.outline, Hex(0x06261c)};
   Text(cr, "萬", A.X(0.5), A.Y(0.71), bottom);
 }
 
@@ -199,14 +200,14 @@ void DrawFeng(cairo_t* cr, int n, const Palette& P, const Area& A, bool lettered
   static const char* winds[] = {"東", "南", "西", "北"};
   static const char* letters[] = {"E", "S", "W", "N"};
   if (n <= 4) {
-    Text(cr, winds[n - 1], A.X(0.5), A.Y(0.54), {kCjkFont, "Black", A.w * 0.78, P.ink});
+    Text(cr, winds[n - 1], A.X(0.5), A.Y(0.54), {kCjkFont, "Black", A.w * 0.78, P.ink, P.outline, Hex(0x06261c)});
     if (lettered)
       Text(cr, letters[n - 1], A.X(0.12), A.Y(0.07), {"DejaVu Sans", "Bold", A.w * 0.2, P.red});
     return;
   }
   switch (n) {
-    case 5: Text(cr, "中", A.X(0.5), A.Y(0.5), {kCjkFont, "Black", A.w * 0.86, P.red}); break;
-    case 6: Text(cr, "發", A.X(0.5), A.Y(0.5), {kCjkFont, "Black", A.w * 0.82, P.green}); break;
+    case 5: Text(cr, "中", A.X(0.5), A.Y(0.5), {kCjkFont, "Black", A.w * 0.86, P.red, P.outline, Hex(0x06261c)}); break;
+    case 6: Text(cr, "發", A.X(0.5), A.Y(0.5), {kCjkFont, "Black", A.w * 0.82, P.green, P.outline, Hex(0x06261c)}); break;
     case 7: {  // the white dragon: an empty double frame
       RoundRect(cr, A.X(0.12), A.Y(0.1), A.w * 0.76, A.h * 0.8, 8);
       Set(cr, P.blue);
