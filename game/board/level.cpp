@@ -260,6 +260,52 @@ std::vector<std::string> ValidateLevel(const Level& L, const std::string& src) {
       ++itemCount[(int)m.type];
     }
   }
+  // The board does not clear what it starts with, so a layout must not begin with a match.
+  if (layoutOk && cells > 0) {
+    auto suitAt = [&](int r, int c) -> const MahjongContent* {
+      if (r < 0 || r >= L.row || c < 0 || c >= L.col) return nullptr;
+      const MahjongContent& m = L.At(r, c);
+      return IsSuit(m.type) ? &m : nullptr;
+    };
+    std::vector<char> seen(cells, 0);
+    bool reported = false;
+    for (int r = 0; r < L.row && !reported; ++r)
+      for (int c = 0; c < L.col && !reported; ++c) {
+        const MahjongContent* m = suitAt(r, c);
+        if (!m || seen[(size_t)r * L.col + c]) continue;
+        std::vector<std::pair<int, int>> stack{{r, c}};
+        seen[(size_t)r * L.col + c] = 1;
+        int size = 0;
+        while (!stack.empty()) {
+          auto [a, b] = stack.back();
+          stack.pop_back();
+          ++size;
+          const int da[] = {1, -1, 0, 0}, db[] = {0, 0, 1, -1};
+          for (int k = 0; k < 4; ++k) {
+            const MahjongContent* n = suitAt(a + da[k], b + db[k]);
+            if (n && n->type == m->type && n->number == m->number && !seen[(size_t)(a + da[k]) * L.col + b + db[k]]) {
+              seen[(size_t)(a + da[k]) * L.col + b + db[k]] = 1;
+              stack.push_back({a + da[k], b + db[k]});
+            }
+          }
+        }
+        if (size >= 3) {
+          err(Cell("mahjongs", (size_t)r * L.col + c, L.col), "the layout starts with a group of " + std::to_string(size) + " equal tiles");
+          reported = true;
+        }
+        for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}})
+          for (int step : {1, -1}) {
+            const MahjongContent* b = suitAt(r + dr, c + dc);
+            const MahjongContent* d = suitAt(r + 2 * dr, c + 2 * dc);
+            if (!reported && b && d && b->type == m->type && d->type == m->type && b->number == m->number + step &&
+                d->number == m->number + 2 * step) {
+              err(Cell("mahjongs", (size_t)r * L.col + c, L.col), "the layout starts with a run of three");
+              reported = true;
+            }
+          }
+      }
+  }
+
   for (size_t i = 0; i < L.fixLayer.size(); ++i) {
     const FixTargetContent& fx = L.fixLayer[i];
     if (fx.lockedLevel < 0 || fx.lockedLevel > kMaxLock) err(Cell("fixLayer", i, L.col), "lockedLevel must be 0..2");

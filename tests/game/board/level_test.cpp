@@ -88,6 +88,8 @@ TEST(LevelParse, RefusesBrokenFilesNamingFileFieldAndRule) {
       {"too few items", [](json& j) { j["targets"] = {{{"type", "balloon"}, {"targetType", "Collect"}, {"targetCount", 2}}}; },
        "targets[0]", "needs 2 balloon on the board, there are 0"},
       {"queued item", [](json& j) { j["preItem"] = true; j["preItems"] = {"chest"}; }, "preItems[0]", "must be a suit tile"},
+      {"starts with a group", [](json& j) { j["mahjongs"][1] = "wan_1"; j["mahjongs"][3] = "wan_1"; }, "mahjongs[0] (row 0, col 0)", "starts with a group of 3"},
+      {"starts with a run", [](json& j) { j["mahjongs"] = {"tiao_3", "tiao_4", "tiao_5", ".", ".", ".", ".", ".", "."}; }, "mahjongs[0] (row 0, col 0)", "starts with a run of three"},
       {"guide outside", [](json& j) { j["guideContents"] = {{{"rowPointer", 5}}}; }, "guideContents[0].rowPointer", "board row"},
   };
   for (const BadCase& c : cases) {
