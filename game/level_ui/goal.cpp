@@ -449,7 +449,7 @@ eng::Object* BuildGoalItem(eng::Object* parent) {
   item->goldCover = GoalImage(o, "GoldCover", kTile);
   item->goldCover->gameObject()->SetActive(false);
   item->face = GoalImage(o, "Face", kTile);
-  item->numberLabel = GoalText(o, "Number", {40, 40}, {-34, 48}, 30, eng::Color::FromRGBA8(170, 30, 30),
+  item->numberLabel = GoalText(o, "Number", {36, 36}, {-38, 56}, 26, eng::Color::FromRGBA8(170, 30, 30),
                                eng::ui::TextAnchor::MiddleCenter);
   item->finshedLabel = GoalText(o, "Count", {90, 60}, {36, -66}, 48, eng::Color::White(),
                                 eng::ui::TextAnchor::MiddleRight);

@@ -105,7 +105,7 @@ LevelTopBar BuildLevelTopBar(eng::Object* canvasParent) {
   auto* scoreText = Node(scorePanel, "ScoreLabel", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {240, 90}, {120, 0});
   auto* scoreLabel = Label(scoreText, 60, eng::ui::TextAnchor::MiddleCenter, kGold);
   scoreLabel->SetText("0");
-  auto* bar = Node(scorePanel, "Bar", {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {680, 40}, {-340 - 16, 0});
+  auto* bar = Node(scorePanel, "Bar", {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {620, 40}, {-310 - 56, 0});
   Picture(bar, Art("bar_bg", 18), eng::Color::FromRGBA8(16, 24, 44));
   auto* fill = eng::Object::Create("Fill", bar);
   RectOf(fill)->Stretch();
@@ -123,7 +123,7 @@ LevelTopBar BuildLevelTopBar(eng::Object* canvasParent) {
   for (int i = 0; i < 3; ++i) {
     std::string name = "StarHolder" + std::to_string(i);
     // Mark 2 sits at the bar's end; marks 0 and 1 move to their thresholds when a level loads.
-    float x = i == 2 ? 340.f : (i - 1) * 150.f;
+    float x = i == 2 ? 310.f : (i - 1) * 150.f;
     auto* holder = Node(bar, name.c_str(), kCentre, kCentre, kCentre, {84, 84}, {x, 0});
     Picture(holder, Art("star_empty"), eng::Color::FromRGBA8(90, 100, 130));
     auto* mark = Node(holder, "Star", kCentre, kCentre, kCentre, {84, 84}, {0, 0});
