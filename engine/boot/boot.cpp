@@ -6,7 +6,9 @@
 #include "engine/device/device.h"
 #include "engine/physics/physics.h"
 #include "engine/resources/resources.h"
+#include "engine/seq/seq.h"
 #include "engine/storage/prefs.h"
+#include "engine/tween/tween.h"
 
 namespace eng {
 namespace {
@@ -38,6 +40,9 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   engine->AddService<Device>(opt.dataDir, &prefs);
 
   engine->AddService<Physics2D>();
+  // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.
+  engine->AddService<Sequences>();
+  engine->AddService<Tweens>();
   return engine;
 }
 
