@@ -381,7 +381,9 @@ SeqHandle StartSeq(const Lifetime* owner, Seq<T> s, std::type_identity_t<std::fu
 }
 
 // Runs `fn` once after `seconds` of game time / at the end of this frame. The job dies with
-// its owner (pass null to keep it alive until it has run).
+// its owner (pass null to keep it alive until it has run). A job list that must outlive its
+// client yet stop on its request keeps {SeqHandle, client, client->life()} per job, starts
+// with a null owner, and kills the handles whose client matches.
 SeqHandle Delay(const Lifetime* owner, float seconds, std::function<void()> fn);
 SeqHandle DelayEndOfFrame(const Lifetime* owner, std::function<void()> fn);
 

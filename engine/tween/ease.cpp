@@ -59,4 +59,11 @@ const char* EaseName(Ease ease) {
   return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }
 
+std::optional<Ease> ParseEase(std::string_view name) {
+  if (name == "Default") return Ease::Default;
+  for (int i = 0; i <= (int)Ease::InOutBounce; ++i)
+    if (name == EaseName((Ease)i)) return (Ease)i;
+  return std::nullopt;
+}
+
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace eng {
 
@@ -22,5 +24,7 @@ enum class Ease : uint8_t {
 // Eased progress for t (clamped to [0, 1]). Back and Elastic overshoot outside [0, 1].
 float Evaluate(Ease ease, float t);
 const char* EaseName(Ease ease);
+// "OutBack" gives Ease::OutBack ("Default" too); anything else is empty, for configuration files.
+std::optional<Ease> ParseEase(std::string_view name);
 
 }  // namespace eng

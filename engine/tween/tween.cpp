@@ -19,6 +19,12 @@ void Call(const std::function<void()>& f, const char* what) {
   }
 }
 
+// Which pass of its loops a tween is in; clamped so an endless loop never overflows.
+int LoopIndex(float pt, float duration) {
+  float q = std::floor(pt / duration);
+  return q < 0 ? 0 : q > 1e9f ? 1000000000 : (int)q;
+}
+
 bool SameTarget(const TweenCore& c, const Lifetime* t) {
   if (!c.hasTarget || c.targetPtr != t || c.target.expired()) return false;
   WeakLife life = t->life();
@@ -52,7 +58,7 @@ void TweenCore::Render(float t, bool fire) {
     loop = Infinite() ? 0 : LoopCount() - 1;
     frac = 1;
   } else {
-    loop = (int)std::floor(pt / duration);
+    loop = LoopIndex(pt, duration);
     float local = pt - loop * duration;
     if (!Infinite() && loop >= LoopCount()) {
       loop = LoopCount() - 1;
@@ -224,7 +230,7 @@ void TweenSeqCore::Render(float t, bool fire) {
     loop = Infinite() ? 0 : LoopCount() - 1;
     local = 0;
   } else {
-    loop = (int)std::floor(pt / duration);
+    loop = LoopIndex(pt, duration);
     local = pt - loop * duration;
     if (!Infinite() && loop >= LoopCount()) {
       loop = LoopCount() - 1;
@@ -418,6 +424,11 @@ bool Tweens::IsTweening(const Lifetime* target) const {
   for (auto& t : list_)
     if (t->alive && !t->nested && t->Targets(target)) return true;
   return false;
+}
+
+Seq<> WaitTweens(std::vector<TweenHandle> tweens) {
+  // They run side by side, so waiting for each in turn ends with the last one.
+  for (auto& t : tweens) co_await t;
 }
 
 int KillTarget(const Lifetime* target, bool complete) {

@@ -14,10 +14,11 @@ using namespace eng;
 // Closed forms of the curves the game uses.
 double OutBounce(double t) {
   const double n = 7.5625, d = 2.75;
+  auto arc = [&](double off, double lift) { return n * (t - off / d) * (t - off / d) + lift; };
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) return n * (t -= 1.5 / d) * t + 0.75;
-  if (t < 2.5 / d) return n * (t -= 2.25 / d) * t + 0.9375;
-  return n * (t -= 2.625 / d) * t + 0.984375;
+  if (t < 2 / d) return arc(1.5, 0.75);
+  if (t < 2.5 / d) return arc(2.25, 0.9375);
+  return arc(2.625, 0.984375);
 }
 double Reference(Ease e, double t) {
   const double c1 = 1.70158, c3 = c1 + 1;
@@ -63,6 +64,13 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndClampsItsInput) {
   EXPECT_EQ(Ease::Default, Ease::OutQuad);
 }
 
+TEST(Ease, NamesReadBackFromConfiguration) {
+  for (int i = 0; i <= (int)Ease::InOutBounce; ++i) EXPECT_EQ(ParseEase(EaseName((Ease)i)), (Ease)i);
+  EXPECT_EQ(ParseEase("Default"), Ease::OutQuad);
+  EXPECT_EQ(ParseEase("outback"), std::nullopt);
+  EXPECT_EQ(ParseEase(""), std::nullopt);
+}
+
 // A component with the members fades, fills and colour tweens look for.
 struct Fader : Component {
   float a = 1, fill = 0;
@@ -106,6 +114,25 @@ TEST_F(TweenTest, ValuesFollowTheEaseOverGameTime) {
   Frames(10);
   EXPECT_EQ(completes, 1);
   EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, WorldTweensLandInWorldSpaceUnderAParent) {
+  Object* parent = Object::Create("parent");
+  parent->localPosition = {10, 0, 0};
+  parent->localScale = {2, 2, 1};
+  parent->localRotation = 90;
+  Object* child = Object::Create("child", parent);
+  DoMove(child, {4, 6, 0}, 0.5f);
+  DoRotate(child, 135, 0.5f);
+  Object* other = Object::Create("other", parent);
+  DoMoveY(other, -3, 0.5f);
+  Frames(30);
+  EXPECT_NEAR(child->position().x, 4, 1e-4);
+  EXPECT_NEAR(child->position().y, 6, 1e-4);
+  EXPECT_NEAR(child->rotation(), 135, 1e-3);
+  EXPECT_NEAR(child->localRotation, 45, 1e-3);
+  EXPECT_NEAR(other->position().y, -3, 1e-4);
+  EXPECT_NEAR(other->position().x, 10, 1e-4);  // the other axis stays put
 }
 
 TEST_F(TweenTest, DelayLoopsFromAndTimeScale) {
@@ -206,6 +233,20 @@ TEST_F(TweenTest, SequenceLoopsRestartFromTheStart) {
   EXPECT_EQ(o->localPosition.x, 1);
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(s.IsActive());
+
+  // Yoyo plays the timeline backwards on odd passes; callbacks only fire going forwards.
+  Object* y = Object::Create("y");
+  int yc = 0;
+  NewTweenSequence()
+      .Append(DoLocalMoveY(y, 1, 0.5f).SetEase(Ease::Linear))
+      .AppendCallback([&] { ++yc; })
+      .SetLoops(3, LoopType::Yoyo);
+  Frames(45);
+  EXPECT_NEAR(y->localPosition.y, 0.5, 1e-3);
+  EXPECT_EQ(yc, 1);
+  Frames(45);
+  EXPECT_EQ(y->localPosition.y, 1);
+  EXPECT_EQ(yc, 2);
 }
 
 TEST_F(TweenTest, KillWithAndWithoutCompleting) {
@@ -306,6 +347,12 @@ Seq<> AwaitTween(Object* o, std::vector<std::string>* log) {
   co_await killed;
   log->push_back("killed@" + std::to_string(Engine::Get().time().frameCount));
   co_await TweenHandle();  // an empty handle does not wait
+  std::vector<TweenHandle> all;  // (a braced list inside co_await trips GCC 12)
+  all.push_back(DoScale(o, 1.f, 0.5f));
+  all.push_back(DoLocalMoveX(o, 0, 0.25f));
+  all.push_back(DoLocalMoveZ(o, 1, 0.1f));
+  co_await WaitTweens(std::move(all));
+  log->push_back("all@" + std::to_string(Engine::Get().time().frameCount));
   log->push_back("done");
 }
 
@@ -314,7 +361,7 @@ TEST_F(TweenTest, ASequenceAwaitsTweensUntilTheyCompleteOrDie) {
   seqs.Start(o, AwaitTween(o, &log));
   Frames(120);
   // Tweens finish in the update; the awaiting sequence goes on in that same frame.
-  EXPECT_EQ(log, (std::vector<std::string>{"move@30 x=3", "seq@60", "killed@66", "done"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"move@30 x=3", "seq@60", "killed@66", "all@96", "done"}));
 
   // The awaited tween's target and the sequence's owner die together.
   Object* t = Object::Create("t");
