@@ -89,23 +89,31 @@ bool AudioService::RegisterClip(const std::string& name, const std::vector<uint8
 
 bool AudioService::Preload(const std::string& path) { return open_ && Chunk(path) != nullptr; }
 
-bool AudioService::PlaySound(const std::string& path, float volume) {
-  if (!open_ || muted_) return false;
+bool AudioService::PlaySound(const std::string& path, float volume) { return PlayVoice(path, volume, 0) >= 0; }
+
+int AudioService::PlayLoopingSound(const std::string& path, float volume) { return PlayVoice(path, volume, -1); }
+
+void AudioService::StopVoice(int voice) {
+  if (open_ && voice >= 0 && voice < (int)channelStart_.size()) Mix_HaltChannel(voice);
+}
+
+int AudioService::PlayVoice(const std::string& path, float volume, int loops) {
+  if (!open_ || muted_) return -1;
   Mix_Chunk* c = Chunk(path);
-  if (!c) return false;
-  int ch = Mix_PlayChannel(-1, c, 0);
+  if (!c) return -1;
+  int ch = Mix_PlayChannel(-1, c, loops);
   if (ch < 0) {
     // Every voice is busy: the one that started first gives way.
     int oldest = 0;
     for (int i = 1; i < (int)channelStart_.size(); ++i)
       if (channelStart_[i] < channelStart_[oldest]) oldest = i;
     Mix_HaltChannel(oldest);
-    ch = Mix_PlayChannel(oldest, c, 0);
-    if (ch < 0) return false;
+    ch = Mix_PlayChannel(oldest, c, loops);
+    if (ch < 0) return -1;
   }
   if (ch < (int)channelStart_.size()) channelStart_[ch] = ++playCounter_;
   Mix_Volume(ch, ToMix(volume * soundVolume_));
-  return true;
+  return ch;
 }
 
 void AudioService::StopAllSounds() {
