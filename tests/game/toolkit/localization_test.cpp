@@ -9,7 +9,9 @@
 #include "engine/device/device.h"
 #include "engine/resources/resources.h"
 #include "game/persistence/storage.h"
+#include "engine/ui/text.h"
 #include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/localization/localized_text.h"
 #include "game/toolkit/localization/special_tag_replacer.h"
 #include "game/toolkit/localization/text_format.h"
 #include "support/harness.h"
@@ -199,6 +201,36 @@ TEST_F(LocalizationTest, NoLanguageFilesAtAllShowsUnsetTags) {
   auto* m = Wake();
   EXPECT_FALSE(m->Model().IsReadSuccess);
   EXPECT_EQ(m->Model().GetTextByTag("loading"), "(unset tag)");
+}
+
+TEST_F(LocalizationTest, LabelsFollowTheLanguage) {
+  WriteLang("en", File({{"loading", "Loading"}, {"coins", "You have #n# coins, #n#!"}}));
+  WriteLang("zh-cn", File({{"loading", "加载中"}}));
+  Boot("en");
+  auto* m = Wake();
+  auto* o = eng::Object::Create("Label");
+  auto* label = o->AddComponent<eng::ui::Text>();
+  auto* lt = o->AddComponent<LocalizedText>("loading");
+  auto* font = o->AddComponent<LocalizedFontText>();
+  EXPECT_EQ(label->text(), "");  // applied a moment later
+  h->StepSeconds(0.05);
+  EXPECT_EQ(label->text(), "Loading");
+  EXPECT_EQ(font->font(), "DejaVu Sans");
+  m->SetLanguage("zh-cn");
+  EXPECT_EQ(label->text(), "加载中");
+  EXPECT_EQ(font->font(), "Noto Sans CJK SC");
+  LabelText::SetTag(o, "missing");
+  EXPECT_EQ(lt->tag(), "missing");
+  EXPECT_EQ(label->text(), "(unset tag)");
+
+  m->SetLanguage("en");
+  auto* plain = eng::Object::Create("Plain");
+  auto* pl = plain->AddComponent<eng::ui::Text>();
+  LabelText::SetTag(pl, "loading");  // no LocalizedText: left alone
+  EXPECT_EQ(pl->text(), "");
+  LabelText::SetLocalizedTextByTag(plain, "coins", {{"#n#", "12"}});
+  EXPECT_EQ(pl->text(), "You have 12 coins, 12!");
+  LabelText::SetText(eng::Object::Create("NoLabel"), "ignored");  // nothing to set, no crash
 }
 
 // ------------------------------------------------------------------ the shipped files
