@@ -145,3 +145,37 @@ TEST(ImageSlice, BordersKeepTheirSize) {
   img->Populate(m);
   EXPECT_NEAR(m.Area(), 300 * 200 - 280 * 180, 0.5f);
 }
+
+TEST(CanvasDrawing, GroupsFadeAndCanvasesLayer) {
+  tf::test::Harness h(Window(540, 960));
+  Canvas* low = MakeCanvas(3, "Low");
+  Canvas* high = MakeCanvas(-2, "High");
+  high->sortingOrder = 7;
+  auto* a = MakeRect(low->gameObject(), "A", {100, 100});
+  auto* img = a->gameObject()->AddComponent<ui::Image>();
+  img->SetColor({1, 1, 1, 0.8f});
+  auto* group = a->gameObject()->AddComponent<CanvasGroup>();
+  group->SetAlpha(0.5f);
+  Button* b = MakeButton(high->gameObject(), "B", {100, 100}, {300, 0});
+  b->pressedColor = {0.5f, 0.25f, 1, 1};
+  Canvas::ForceUpdateCanvases();
+  h.PointerDown(RectOf(b->gameObject())->LocalToScreen({0, 0}));
+  h.Step();
+  auto* null = dynamic_cast<NullRenderer*>(h.engine().Service<Renderer>());
+  const DrawList& list = null->lastFrame();
+  ASSERT_EQ(list.cmds().size(), 2u);
+  // Lower order first, each in its canvas's layer.
+  EXPECT_EQ(list.cmds()[0].layer, layers::kInterfaceBase + 3);
+  EXPECT_EQ(list.cmds()[1].layer, layers::kInterfaceBase + 7);
+  EXPECT_NEAR(list.vertices()[list.cmds()[0].firstVertex].color.a, 0.4f, 1e-4);
+  // The pressed look tints the button's own colour.
+  const Color& pressed = list.vertices()[list.cmds()[1].firstVertex].color;
+  EXPECT_NEAR(pressed.r, 0.5f, 1e-4);
+  EXPECT_NEAR(pressed.g, 0.25f, 1e-4);
+  EXPECT_EQ(b->GetComponent<ui::Image>()->color(), Color::White());
+  h.PointerUp({0, 0});
+  group->SetAlpha(0);
+  h.Step();
+  ASSERT_EQ(null->lastFrame().cmds().size(), 1u);
+  EXPECT_NEAR(null->lastFrame().vertices()[0].color.r, 1, 1e-4);
+}
