@@ -200,6 +200,9 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   for (auto& e : fonts_) TTF_CloseFont(e.font);
   fonts_.clear();
+  if (ttfReady_) TTF_Quit();
+  // At exit: fontconfig's caches go too (leak checkers report them otherwise).
+  FcFini();
 }
 
 TTF_Font* FontLibrary::Font(int face, int px, bool bold) {
