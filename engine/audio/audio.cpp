@@ -231,9 +231,10 @@ std::vector<int16_t> Tone(float hz, float ms, float volume, int rate) {
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& s, int rate) {
   std::vector<uint8_t> b;
+  b.reserve(44 + s.size() * 2);
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff); };
   auto u16 = [&](uint16_t v) { b.push_back(v & 0xff); b.push_back(v >> 8); };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back((uint8_t)t[i]); };
   uint32_t data = (uint32_t)s.size() * 2;
   tag("RIFF"); u32(36 + data); tag("WAVE");
   tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);

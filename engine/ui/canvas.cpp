@@ -192,7 +192,9 @@ std::vector<UiDrawItem> CollectInterface() {
   std::vector<UiDrawItem> out;
   for (Canvas* c : Canvas::RootCanvases()) {
     c->UpdateLayout();
-    WalkState st{c, c->layer()};
+    WalkState st{};
+    st.canvas = c;
+    st.layer = c->layer();
     Collect(c->gameObject(), st, out);
   }
   // Nested canvases with their own order interleave with the others.
