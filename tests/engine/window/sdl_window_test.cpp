@@ -20,8 +20,9 @@ struct PauseProbe : Component {
 // SDL's dummy video driver gives a real window and renderer with no display, so this runs in CI.
 class SdlWindowTest : public ::testing::Test {
  protected:
+  virtual const char* Driver() { return "dummy"; }
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", Driver(), 1);
     EngineOptions o;
     engine = std::make_unique<Engine>(o);
     win = &engine->AddService<SdlWindow>(540, 960);
@@ -62,6 +63,16 @@ class SdlWindowTest : public ::testing::Test {
   }
   std::unique_ptr<Engine> engine;
   SdlWindow* win = nullptr;
+};
+
+// Drawing checks may also run against a real X server (Xvfb will do) with
+// TILEFALL_TEST_VIDEO=x11; event checks stay on the dummy driver, where no real events arrive.
+class SdlWindowDrawTest : public SdlWindowTest {
+ protected:
+  const char* Driver() override {
+    const char* d = std::getenv("TILEFALL_TEST_VIDEO");
+    return d && *d ? d : "dummy";
+  }
 };
 
 }  // namespace
@@ -126,7 +137,7 @@ TEST_F(SdlWindowTest, FocusMinimiseAndCloseBecomeNotices) {
   EXPECT_EQ(probe->quits, 1);
 }
 
-TEST_F(SdlWindowTest, DrawsAndSavesAScreenshot) {
+TEST_F(SdlWindowDrawTest, DrawsLetterboxedAndSavesAScreenshot) {
   win->SetClearColor(Color::FromRGBA8(0, 128, 255));
   Vertex v[3] = {{0, 0, {1, 0, 0, 1}}, {540, 0, {1, 0, 0, 1}}, {0, 480, {1, 0, 0, 1}}};
   win->DrawTriangles(0, nullptr, v, 3, nullptr, 0);
@@ -139,4 +150,19 @@ TEST_F(SdlWindowTest, DrawsAndSavesAScreenshot) {
   EXPECT_EQ(img.at(10, 10)[0], 255);   // inside the triangle
   EXPECT_EQ(img.at(500, 900)[2], 255); // clear colour
   std::remove(path.c_str());
+
+  // The window's own pixels: letterboxed into a wide window, black bars either side.
+  SDL_SetWindowSize(win->sdlWindow(), 1080, 960);
+  win->PumpEvents();
+  if (win->pixelWidth() != 1080) GTEST_SKIP() << "this video driver cannot resize";
+  win->DrawTriangles(0, nullptr, v, 3, nullptr, 0);
+  win->DrawFrame();
+  Image real = win->ReadWindowPixels();
+  win->Present();
+  ASSERT_EQ(real.width, 1080);
+  ASSERT_EQ(real.height, 960);
+  EXPECT_EQ(real.at(100, 500)[2], 0);           // bar
+  EXPECT_EQ(real.at(1000, 500)[2], 0);          // bar
+  EXPECT_EQ(real.at(270 + 10, 10)[0], 255);     // picture starts at x 270: the triangle
+  EXPECT_EQ(real.at(270 + 500, 900)[2], 255);   // clear colour inside the picture
 }
