@@ -1,11 +1,71 @@
-#include <cstdio>
+#include <unistd.h>
 
-#include "engine/core/engine.h"
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/boot/boot.h"
+#include "engine/boot/cli.h"
+#include "engine/render/graphics.h"
+
+namespace {
+
+// Content next to the program wins over the build tree it was made in.
+std::string FindAssetDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto beside = exe.parent_path() / "assets";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  }
+  return TILEFALL_DEFAULT_ASSET_DIR;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  eng::EngineOptions opt;
-  eng::Engine engine(opt);
-  engine.RunFrames(10);
-  std::puts("ok");
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  eng::CliResult cli = eng::ParseCommandLine(args);
+  if (!cli.options) {
+    std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), eng::Usage().c_str());
+    return 2;
+  }
+  eng::LaunchOptions opt = *cli.options;
+  if (opt.help) {
+    std::fputs(eng::Usage().c_str(), stdout);
+    return 0;
+  }
+  // Accepted by the parser for the game's later features; refused until they exist.
+  if (opt.level > 0 || opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
+    std::fprintf(stderr, "tilefall: --level, --autoplay, --runs and --lang are not available in this build\n");
+    return 2;
+  }
+  if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
+
+  auto engine = eng::CreateEngine(opt.engine);
+  auto& scenes = engine->scenes();
+  if (!opt.scene.empty()) {
+    if (!scenes.IsRegistered(opt.scene)) {
+      std::fprintf(stderr, "tilefall: no scene named '%s'\n", opt.scene.c_str());
+      return 2;
+    }
+    scenes.LoadScene(opt.scene);
+  }
+
+  if (opt.frames >= 0)
+    engine->RunFrames(opt.frames);
+  else
+    engine->Run();
+
+  int rc = 0;
+  if (!opt.screenshot.empty()) {
+    auto* r = engine->Service<eng::Renderer>();
+    if (!r || !r->SaveScreenshot(opt.screenshot)) {
+      std::fprintf(stderr, "tilefall: could not save the screenshot to %s\n", opt.screenshot.c_str());
+      rc = 1;
+    }
+  }
+  engine->NotifyQuit();
+  return rc;
 }

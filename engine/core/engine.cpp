@@ -81,7 +81,8 @@ void Engine::RunComponents(int phase) {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || c->IsDestroying() || !c->enableNotified_) continue;
+    // Nothing marked for destruction runs again, though it is freed only at the end of the frame.
+    if (!c || c->IsDestroying() || c->object_->IsDestroying() || !c->enableNotified_) continue;
     switch (phase) {
       case 0:
         if (!c->started_) {

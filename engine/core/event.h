@@ -8,7 +8,8 @@
 namespace eng {
 
 // A callback list. Listeners added with an owner are skipped and dropped once the owner is
-// destroyed. Adding or removing during an invocation takes effect from the next one.
+// destroyed. A listener added during an invocation first runs on the next one; a removed one
+// stops at once.
 template <class... Args>
 class Event {
  public:

@@ -51,8 +51,13 @@ Object* Object::CreateIn(Scene* scene, std::string name) {
 
 void Object::Destroy(Object* o) {
   if (!o || o->destroying_) return;
-  o->destroying_ = true;
+  o->MarkDestroying();
   Engine::Get().QueueDestroy(o);
+}
+
+void Object::MarkDestroying() {
+  destroying_ = true;
+  for (auto& ch : children_) ch->MarkDestroying();
 }
 
 void Object::Destroy(Component* c) {

@@ -150,6 +150,9 @@ class Object : public Lifetime {
   Object* FindDeep(std::string_view name) const;
   Object* root();
 
+  // A tag the game moves objects between (e.g. to lift a highlighted control above a mask).
+  int layer = 0;
+
   // Transform. Rotation is degrees about z.
   Vec3 localPosition{};
   float localRotation = 0;
@@ -224,6 +227,7 @@ class Object : public Lifetime {
   void Activate(Component* c);
   void Deactivate(Component* c);
   void SetSceneRecursive(Scene* s);
+  void MarkDestroying();
   std::unique_ptr<Object> DetachFromOwner();
   void AttachTo(Object* newParent, Scene* scene, std::unique_ptr<Object> self);
   // Frees: disables, destroys children first, then own components.

@@ -1,0 +1,108 @@
+#include "support/harness.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/boot/boot.h"
+
+namespace tf::test {
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/tilefall-test-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+  if (options_.dataDir.empty()) {
+    temp_ = std::make_unique<TempDir>();
+    dataDir_ = temp_->path();
+  } else {
+    dataDir_ = options_.dataDir;
+  }
+  Boot();
+}
+
+Harness::~Harness() {
+  if (engine_) engine_->NotifyQuit();
+  engine_.reset();
+}
+
+void Harness::Boot() {
+  eng::EngineOptions o;
+  o.headless = true;
+  o.manualClock = true;
+  o.fixedDelta = options_.fixedDelta;
+  o.dataDir = dataDir_;
+  o.assetDir = options_.assetDir.empty() ? std::string(TILEFALL_TEST_ASSET_DIR) : options_.assetDir;
+  o.seed = options_.seed;
+  o.hasSeed = true;
+  o.windowWidth = options_.windowWidth;
+  o.windowHeight = options_.windowHeight;
+  engine_ = eng::CreateEngine(o);
+  if (options_.setup) options_.setup(*engine_);
+}
+
+void Harness::Restart() {
+  engine_->NotifyQuit();
+  engine_.reset();
+  Boot();
+}
+
+void Harness::LoadScene(const std::string& name) {
+  if (!engine_->scenes().LoadScene(name)) throw std::runtime_error("no scene " + name);
+  Step();
+}
+
+void Harness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine_->Step();
+}
+
+void Harness::StepSeconds(double seconds) {
+  double end = engine_->time().time + seconds - 1e-9;
+  int guard = 0;
+  while (engine_->time().time < end && guard++ < 10'000'000) engine_->Step();
+}
+
+bool Harness::StepUntil(const std::function<bool()>& cond, double maxGameSeconds) {
+  double end = engine_->time().time + maxGameSeconds;
+  // Unscaled bound too, in case game time is scaled to zero.
+  double unscaledEnd = engine_->time().unscaledTime + maxGameSeconds * 10 + 1;
+  while (!cond()) {
+    if (engine_->time().time >= end || engine_->time().unscaledTime >= unscaledEnd) return false;
+    engine_->Step();
+  }
+  return true;
+}
+
+void Harness::PointerDown(eng::Vec2 s) { engine_->input().QueuePointer({eng::PointerPhase::Down, s}); }
+void Harness::PointerMove(eng::Vec2 s) { engine_->input().QueuePointer({eng::PointerPhase::Move, s}); }
+void Harness::PointerUp(eng::Vec2 s) { engine_->input().QueuePointer({eng::PointerPhase::Up, s}); }
+
+void Harness::Tap(eng::Vec2 s) {
+  PointerDown(s);
+  Step();
+  PointerUp(s);
+  Step();
+}
+
+void Harness::Drag(eng::Vec2 from, eng::Vec2 to, int steps) {
+  PointerDown(from);
+  Step();
+  for (int i = 1; i <= steps; ++i) {
+    float t = (float)i / steps;
+    PointerMove(from + (to - from) * t);
+    Step();
+  }
+  PointerUp(to);
+  Step();
+}
+
+}  // namespace tf::test

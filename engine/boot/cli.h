@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+// What the command line asked for.
+struct LaunchOptions {
+  EngineOptions engine;
+  std::string scene;        // start from this scene instead of the normal start
+  int level = 0;            // 0: none asked
+  int frames = -1;          // -1: run until quit
+  std::string screenshot;   // saved after the last frame
+  std::string lang;
+  bool autoplay = false;
+  int runs = 1;
+  bool help = false;
+};
+
+struct CliResult {
+  std::optional<LaunchOptions> options;  // empty on an error
+  std::string error;
+};
+
+CliResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace eng

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records every callback as "<name>.<callback>".
+class Recorder : public Component {
+ public:
+  std::string tag;
+  explicit Recorder(std::string t = {}) : tag(std::move(t)) {}
+  std::string Id() const { return tag.empty() ? name() : tag; }
+  void Awake() override { g_log.push_back(Id() + ".Awake"); }
+  void OnEnable() override { g_log.push_back(Id() + ".OnEnable"); }
+  void Start() override { g_log.push_back(Id() + ".Start"); }
+  void Update() override { g_log.push_back(Id() + ".Update"); }
+  void LateUpdate() override { g_log.push_back(Id() + ".LateUpdate"); }
+  void OnDisable() override { g_log.push_back(Id() + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(Id() + ".OnDestroy"); }
+  void OnApplicationPause(bool p) override { g_log.push_back(Id() + (p ? ".Pause" : ".Resume")); }
+  void OnApplicationQuit() override { g_log.push_back(Id() + ".Quit"); }
+};
+
+using Log_ = std::vector<std::string>;
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  Engine engine{EngineOptions{}};
+};
+
+}  // namespace
+
+TEST_F(CoreTest, LifecycleOrderAcrossEnableDisableAndDestroy) {
+  Object* o = Object::Create("a");
+  o->AddComponent<Recorder>();
+  EXPECT_EQ(g_log, (Log_{"a.Awake", "a.OnEnable"}));
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+
+  g_log.clear();
+  o->SetActive(false);
+  engine.Step();  // inactive: no updates
+  o->SetActive(true);
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate"}));
+
+  g_log.clear();
+  auto* r = o->GetComponent<Recorder>();
+  r->SetEnabled(false);
+  r->SetEnabled(true);
+  EXPECT_EQ(g_log, (Log_{"a.OnDisable", "a.OnEnable"}));
+
+  g_log.clear();
+  Object::Destroy(o);
+  EXPECT_TRUE(g_log.empty()) << "destruction waits for the end of the frame";
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"a.OnDisable", "a.OnDestroy"})) << "nothing runs once marked for destruction";
+}
+
+TEST_F(CoreTest, InactiveObjectWakesOnlyWhenActivated) {
+  Object* parent = Object::Create("p");
+  parent->SetActive(false);
+  Object* child = Object::Create("c", parent);
+  auto* r = child->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  engine.Step();
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+
+  parent->SetActive(true);
+  EXPECT_EQ(g_log, (Log_{"c.Awake"})) << "a disabled component is woken but not enabled";
+  r->SetEnabled(true);
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(CoreTest, DestroyFreesChildrenFirstAndHandlesGoEmpty) {
+  Object* p = Object::Create("p");
+  p->AddComponent<Recorder>();
+  Object* c = Object::Create("c", p);
+  auto* cr = c->AddComponent<Recorder>();
+  Object* gc = Object::Create("g", c);
+  gc->AddComponent<Recorder>();
+  Handle<Object> hp(p), hc(c);
+  Handle<Recorder> hcr(cr);
+  engine.Step();
+  g_log.clear();
+
+  Object::Destroy(p);
+  EXPECT_TRUE(hp && hc && hcr) << "still alive until the end of the frame";
+  EXPECT_TRUE(p->IsDestroying());
+  engine.Step();
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(hcr);
+  std::vector<std::string> destroys;
+  for (auto& s : g_log)
+    if (s.ends_with(".OnDestroy")) destroys.push_back(s);
+  EXPECT_EQ(destroys, (Log_{"g.OnDestroy", "c.OnDestroy", "p.OnDestroy"}));
+}
+
+TEST_F(CoreTest, DestroyingOneComponentLeavesTheObject) {
+  Object* o = Object::Create("o");
+  auto* a = o->AddComponent<Recorder>("A");
+  o->AddComponent<Recorder>("B");
+  Handle<Recorder> ha(a);
+  engine.Step();
+  g_log.clear();
+  Object::Destroy(a);
+  EXPECT_EQ(o->GetComponent<Recorder>()->tag, "B") << "a dying component is no longer found";
+  engine.Step();
+  EXPECT_FALSE(ha);
+  EXPECT_EQ(o->components().size(), 1u);
+  EXPECT_EQ(g_log, (Log_{"B.Update", "B.LateUpdate", "A.OnDisable", "A.OnDestroy"}));
+}
+
+namespace {
+class Thrower : public Component {
+ public:
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    throw std::runtime_error("boom");
+  }
+};
+class Spawner : public Component {
+ public:
+  void Update() override {
+    if (!spawned) {
+      spawned = true;
+      Object::Create("spawned")->AddComponent<Recorder>();
+    }
+  }
+  bool spawned = false;
+};
+}  // namespace
+
+TEST_F(CoreTest, ExceptionInOneComponentDoesNotStopOthers) {
+  auto* t = Object::Create("t")->AddComponent<Thrower>();
+  Object::Create("r")->AddComponent<Recorder>();
+  engine.Step();
+  engine.Step();
+  EXPECT_EQ(t->updates, 2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r.Update"), 2);
+}
+
+TEST_F(CoreTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  Object::Create("s")->AddComponent<Spawner>();
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"spawned.Awake", "spawned.OnEnable"}));
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"spawned.Awake", "spawned.OnEnable", "spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(CoreTest, PauseAndQuitNotices) {
+  Object::Create("a")->AddComponent<Recorder>();
+  Object* off = Object::Create("off");
+  off->AddComponent<Recorder>();
+  off->SetActive(false);
+  g_log.clear();
+  engine.NotifyPause(true);
+  engine.NotifyPause(false);
+  engine.NotifyQuit();
+  engine.NotifyQuit();
+  EXPECT_EQ(g_log, (Log_{"a.Pause", "a.Resume", "a.Quit"}));
+  EXPECT_TRUE(engine.isQuitting());
+}
+
+TEST_F(CoreTest, HierarchyFindAndReparent) {
+  Object* root = Object::Create("Root");
+  Object* image = Object::Create("Image", root);
+  Object* bg = Object::Create("NumberBG", image);
+  EXPECT_EQ(root->Find("Image/NumberBG"), bg);
+  EXPECT_EQ(root->Find("Image"), image);
+  EXPECT_EQ(root->Find("Image/Missing"), nullptr);
+  EXPECT_EQ(root->FindDeep("NumberBG"), bg);
+
+  root->localPosition = {10, 0, 0};
+  root->localScale = {2, 2, 1};
+  image->localPosition = {1, 1, 0};
+  Vec3 world = image->position();
+  EXPECT_FLOAT_EQ(world.x, 12);
+  EXPECT_FLOAT_EQ(world.y, 2);
+
+  Object* other = Object::Create("Other");
+  other->localPosition = {-5, 3, 0};
+  other->localRotation = 90;
+  image->SetParent(other, true);
+  Vec3 kept = image->position();
+  EXPECT_NEAR(kept.x, 12, 1e-4);
+  EXPECT_NEAR(kept.y, 2, 1e-4);
+  EXPECT_EQ(bg->parent(), image);
+  EXPECT_EQ(root->childCount(), 0);
+
+  Vec3 localBefore = image->localPosition;
+  image->SetParent(root, false);
+  EXPECT_EQ(image->localPosition, localBefore) << "local values kept as they are";
+  EXPECT_NEAR(image->position().x, root->TransformPoint(image->localPosition).x, 1e-4);
+
+  image->SetParent(bg);  // a cycle is refused
+  EXPECT_EQ(image->parent(), root);
+}
+
+TEST_F(CoreTest, ComponentSearches) {
+  Object* root = Object::Create("root");
+  Object* a = Object::Create("a", root);
+  Object* b = Object::Create("b", a);
+  auto* rb = b->AddComponent<Recorder>("deep");
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), rb);
+  EXPECT_EQ(rb->GetComponentInParent<Recorder>(), rb);
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), rb);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), nullptr);
+  a->SetActive(true);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), rb);
+}
+
+TEST_F(CoreTest, EventSkipsDestroyedOwnersAndDefersChanges) {
+  Event<int> ev;
+  Object* owner = Object::Create("owner");
+  std::vector<std::string> got;
+  int idB = 0;
+  ev.Add(owner, [&](int v) { got.push_back("owned" + std::to_string(v)); });
+  ev.Add([&](int v) {
+    got.push_back("a" + std::to_string(v));
+    ev.Remove(idB);  // removal is immediate, so b must not run
+    ev.Add([&](int w) { got.push_back("late" + std::to_string(w)); });
+  });
+  idB = ev.Add([&](int v) { got.push_back("b" + std::to_string(v)); });
+  ev.Invoke(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"owned1", "a1"}));
+  got.clear();
+  Object::Destroy(owner);
+  engine.Step();
+  ev.Invoke(2);
+  EXPECT_EQ(got[0], "a2");
+  EXPECT_EQ(got[1], "late2");
+}

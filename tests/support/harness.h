@@ -1,0 +1,71 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace tf::test {
+
+// A fresh directory under /tmp, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct HarnessOptions {
+  double fixedDelta = 1.0 / 60.0;
+  uint32_t seed = 1234;
+  std::string assetDir;  // the build's asset folder when empty
+  std::string dataDir;   // a fresh temporary one when empty
+  int windowWidth = 540, windowHeight = 960;
+  // Called after the engine is made and before anything runs (register game scenes here).
+  std::function<void(eng::Engine&)> setup;
+};
+
+// Boots the engine headless with the manual clock in a fresh data directory and drives it:
+// scenes, frames, game time and pointer input.
+class Harness {
+ public:
+  explicit Harness(HarnessOptions options = {});
+  ~Harness();
+
+  eng::Engine& engine() { return *engine_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  // Queues the load and steps one frame, so the scene is there on return.
+  void LoadScene(const std::string& name);
+  void Step(int frames = 1);
+  // Steps until at least `seconds` of game time have passed.
+  void StepSeconds(double seconds);
+  // Steps until cond() holds; false when `maxGameSeconds` of game time pass first.
+  bool StepUntil(const std::function<bool()>& cond, double maxGameSeconds = 10.0);
+
+  // Pointer input at screen pixels (origin top-left); each call takes effect next frame.
+  void PointerDown(eng::Vec2 screen);
+  void PointerMove(eng::Vec2 screen);
+  void PointerUp(eng::Vec2 screen);
+  // Down, a frame, up, a frame.
+  void Tap(eng::Vec2 screen);
+  // Down at `from`, `steps` moves towards `to` a frame apart, up at `to`.
+  void Drag(eng::Vec2 from, eng::Vec2 to, int steps = 5);
+
+  // Tears the engine down (as a quit) and boots a new one over the same data directory.
+  void Restart();
+
+ private:
+  void Boot();
+  HarnessOptions options_;
+  std::unique_ptr<TempDir> temp_;
+  std::string dataDir_;
+  std::unique_ptr<eng::Engine> engine_;
+};
+
+}  // namespace tf::test
