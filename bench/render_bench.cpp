@@ -80,4 +80,28 @@ void BM_Frame500Sprites100Quads(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500Sprites100Quads)->Unit(benchmark::kMillisecond);
 
+// The headless build's share of a frame: projecting and sorting 500 sprites into the null
+// backend, which only keeps them in case a screenshot is asked for.
+void BM_HeadlessSubmit500Sprites(benchmark::State& state) {
+  EngineOptions o;
+  Engine engine(o);
+  auto& r = engine.AddService<NullRenderer>(540, 960);
+  engine.AliasService<Renderer>(r);
+  auto& world = engine.AddService<WorldRenderService>();
+  auto* camObj = Object::Create("Main Camera");
+  camObj->AddComponent<Camera>()->orthographicSize = 9.6f;
+  auto sprite = Sprite::FromTexture(MakeTexture(64, 80, 200, 180, 120), 0.5f, 0.5f, 64);
+  for (int i = 0; i < 500; ++i) {
+    auto* o2 = Object::Create("tile");
+    o2->localPosition = {-4.5f + (i % 10) * 1.0f, -8.f + (i / 10 % 17) * 1.0f, 0};
+    o2->AddComponent<SpriteRenderer>(sprite)->sortingOrder = i % 5;
+  }
+  for (auto _ : state) {
+    world.RenderAll();
+    r.OnEndOfFrame();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_HeadlessSubmit500Sprites)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
