@@ -43,6 +43,13 @@ void SoftFillRect(const SoftSurface& dst, const ClipRect& clip, float x0, float 
                   const SoftPicture* pic, float u0, float v0, float u1, float v1, uint8_t cr, uint8_t cg, uint8_t cb,
                   uint8_t ca) {
   if (ca == 0 || !(x1 > x0) || !(y1 > y0)) return;
+  // Far-off corners (a camera zoomed to nothing, say) must not overflow the integer maths.
+  const float lim = 1e7f;
+  if (x1 < -lim || y1 < -lim || x0 > lim || y0 > lim) return;
+  x0 = std::max(x0, -lim);
+  y0 = std::max(y0, -lim);
+  x1 = std::min(x1, lim);
+  y1 = std::min(y1, lim);
   // Pixels whose centres fall inside the rectangle.
   int cx0 = std::max({clip.x, 0, (int)std::ceil(x0 - 0.5f)});
   int cy0 = std::max({clip.y, 0, (int)std::ceil(y0 - 0.5f)});
