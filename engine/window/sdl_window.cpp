@@ -53,7 +53,8 @@ void SdlWindow::DrawTriangles(int layer, const Texture* texture, const Vertex* v
 }
 
 void SdlWindow::DrawFrame() {
-  if (!canvas_) return;
+  // Nobody sees a minimised window; drawing it would only spend the battery.
+  if (!canvas_ || minimized_) return;
   // Bars outside the picture are black whatever the clear colour is.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
@@ -70,7 +71,7 @@ Image SdlWindow::ReadWindowPixels() const {
 }
 
 void SdlWindow::Present() {
-  if (canvas_) {
+  if (canvas_ && !minimized_) {
     SDL_RenderPresent(renderer_);
     if (++frames_ % 60 == 0) canvas_->Sweep();
   }
