@@ -141,6 +141,40 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   return &slot;
 }
 
+SoftPicture SdlCanvas::Entry::Picture(float texelsPerPixel) {
+  SoftPicture pic{pixels.data(), w, h, opaque};
+  int level = 0;
+  while (texelsPerPixel >= 2.f && level < 8) {
+    const std::vector<uint32_t>& src = level == 0 ? pixels : smaller[level - 1].pixels;
+    int sw = level == 0 ? w : smaller[level - 1].w, sh = level == 0 ? h : smaller[level - 1].h;
+    if (sw < 2 && sh < 2) break;
+    if ((int)smaller.size() == level) {
+      // A 2 x 2 box average of premultiplied pixels.
+      int dw = std::max(1, sw / 2), dh = std::max(1, sh / 2);
+      Level next{std::vector<uint32_t>((size_t)dw * dh), dw, dh};
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+          int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+          uint32_t p[4] = {src[(size_t)y0 * sw + x0], src[(size_t)y0 * sw + x1], src[(size_t)y1 * sw + x0],
+                           src[(size_t)y1 * sw + x1]};
+          uint32_t out = 0;
+          for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+            uint32_t sum = 0;
+            for (uint32_t q : p) sum += (q >> sh8) & 0xFF;
+            out |= ((sum + 2) / 4) << sh8;
+          }
+          next.pixels[(size_t)y * dw + x] = out;
+        }
+      smaller.push_back(std::move(next));
+    }
+    ++level;
+    texelsPerPixel *= 0.5f;
+    pic = SoftPicture{smaller[level - 1].pixels.data(), smaller[level - 1].w, smaller[level - 1].h, opaque};
+  }
+  return pic;
+}
+
 void SdlCanvas::Sweep() {
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.alive.expired()) {
@@ -187,7 +221,7 @@ void SdlCanvas::BeginBatch(SDL_Texture* tex) {
 // bottom-left, and it cannot turn the picture. So such quads are put in that order (or
 // drawn by the own rasteriser when drawing to a surface), and a quad whose picture is turned
 // a quarter is nudged off the blit path.
-bool SdlCanvas::AppendRect(const Vertex* v, const int* six, const Entry* tex) {
+bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
   int uniq[4], nu = 0;
   for (int k = 0; k < 6; ++k) {
     bool seen = false;
@@ -232,7 +266,10 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, const Entry* tex) {
     }
     ClipRect clip = clipped_ ? clip_ : ClipRect{0, 0, soft_.w, soft_.h};
     SoftPicture pic;
-    if (tex) pic = SoftPicture{tex->pixels.data(), tex->w, tex->h, tex->opaque};
+    if (tex) {
+      float tx = std::abs(br.u - tl.u) * tex->w / (maxX - minX), ty = std::abs(br.v - tl.v) * tex->h / (maxY - minY);
+      pic = tex->Picture(std::min(tx, ty));
+    }
     SoftFillRect(soft_, clip, minX, minY, maxX, maxY, tex ? &pic : nullptr, tl.u, tl.v, br.u, br.v,
                  ToByte(tl.color.r), ToByte(tl.color.g), ToByte(tl.color.b), ToByte(tl.color.a));
     return true;
@@ -245,7 +282,7 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, const Entry* tex) {
   return true;
 }
 
-void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, const Entry* tex) {
+void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex) {
   // Vertices are copied on first use so that quads re-emitted in order leave no strays.
   remap_.assign(nv, -1);
   SDL_Texture* sdlTex = tex ? tex->texture : nullptr;
@@ -296,7 +333,7 @@ void SdlCanvas::Draw(const DrawList& list, Color clear) {
   const auto& idx = list.indices();
   for (int ci : list.SortedOrder()) {
     const auto& c = cmds[ci];
-    const Entry* tex = nullptr;
+    Entry* tex = nullptr;
     if (c.texture) {
       auto alive = c.textureAlive.lock();
       if (!alive) continue;  // freed since it was submitted

@@ -63,16 +63,24 @@ class SdlCanvas {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<const bool> alive;
-    std::vector<uint32_t> pixels;  // ARGB, for the own rasteriser
+    std::vector<uint32_t> pixels;  // ARGB premultiplied, for the own rasteriser
     bool opaque = false;
     int w = 0, h = 0;
+    // Halved copies, made when first drawn at half size or less, so shrunk pictures
+    // stay smooth with one texel read a pixel.
+    struct Level {
+      std::vector<uint32_t> pixels;
+      int w, h;
+    };
+    std::vector<Level> smaller;
+    SoftPicture Picture(float texelsPerPixel);
   };
   Entry* Upload(const Texture& t);
   void SetClip(const DrawList::Cmd& c);
   void BeginBatch(SDL_Texture* tex);
   void Flush();
-  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, const Entry* tex);
-  bool AppendRect(const Vertex* v, const int* six, const Entry* tex);
+  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex);
+  bool AppendRect(const Vertex* v, const int* six, Entry* tex);
 
   SDL_Renderer* renderer_;
   SoftSurface soft_;
