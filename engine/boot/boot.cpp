@@ -1,5 +1,8 @@
 #include "engine/boot/boot.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "engine/audio/audio.h"
 #include "engine/device/device.h"
 #include "engine/imgui/imgui_layer.h"
@@ -7,19 +10,32 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/world.h"
 #include "engine/resources/resources.h"
-#include "engine/storage/prefs.h"
-#include "engine/ui/event_system.h"
 #include "engine/seq/seq.h"
+#include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
+namespace {
+
+// The log is appended to on every start; one old generation is kept so it cannot grow forever.
+void OpenLogFile(const std::string& dataDir) {
+  constexpr std::uintmax_t kMaxLogBytes = 2u << 20;
+  std::string path = dataDir + "/tilefall.log";
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxLogBytes) std::rename(path.c_str(), (path + ".1").c_str());
+  Log::SetFile(path);
+}
+
+}  // namespace
 
 std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   // The data directory is settled before the engine exists so that options().dataDir is real.
   EngineOptions opt = options;
   if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
-  if (EnsureDirectory(opt.dataDir)) Log::SetFile(opt.dataDir + "/tilefall.log");
+  if (EnsureDirectory(opt.dataDir)) OpenLogFile(opt.dataDir);
 
   auto engine = std::make_unique<Engine>(opt);
   // Each area adds its services here, in frame order.

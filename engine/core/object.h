@@ -150,6 +150,9 @@ class Object : public Lifetime {
   Object* FindDeep(std::string_view name) const;
   Object* root();
 
+  // A tag the game moves objects between (e.g. to lift a highlighted control above a mask).
+  int layer = 0;
+
   // Transform. Rotation is degrees about z.
   Vec3 localPosition{};
   float localRotation = 0;

@@ -106,7 +106,14 @@ struct PrefStore::Impl {
     }
     const char* verdict = (const char*)sqlite3_column_text(check, 0);
     bool healthy = verdict && std::strcmp(verdict, "ok") == 0;
-    if (!healthy) why = verdict ? verdict : "integrity check failed";
+    if (!healthy) {
+      // The check lists every damaged cell; the first line says enough for the log.
+      std::string v = verdict ? verdict : "integrity check failed";
+      if (v.rfind("*** in database main ***\n", 0) == 0) v.erase(0, 25);
+      auto nl = v.find('\n');
+      if (nl != std::string::npos) v = v.substr(0, nl) + " ...";
+      why = "damaged: " + v;
+    }
     sqlite3_finalize(check);
     if (!healthy) return OpenResult::Corrupt;
     if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {

@@ -1,0 +1,72 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "game/app/singleton.h"
+#include "game/persistence/game_data.h"
+#include "game/persistence/save_file.h"
+
+namespace tf {
+
+// Holds the level-progress record, loaded from "gamesave.dat" when the manager wakes and
+// written whole whenever a user asks.
+class GameDataManager : public MonoSingleton<GameDataManager> {
+ public:
+  static constexpr const char* kFileName = "gamesave.dat";
+
+  GameData gameData;
+
+  // False (logged) when the file could not be written; the previous file then stays.
+  bool SaveData();
+  std::vector<BoosterData>& GetBoosterData() { return gameData.boosterData; }
+  void SetBoosterData(std::vector<BoosterData> list);
+  std::vector<Quest>& GetQuest() { return gameData.quests; }
+  void SetQuest(std::vector<Quest> list);
+  int GetCurrentLevelIndex() const { return loaded_ ? gameData.currentLevelIndex : 1; }
+  // Adds to the first entry of that type; with no such entry nothing changes.
+  void AddBoosterCountByType(BoostType type, int count);
+  // Records a cleared level: unlocks the next one and raises the app's max level once.
+  void PassLevel(int index);
+  // Fills an empty booster list with the four booster kinds at count 0 (and saves). True when
+  // it did. The booster bar relies on them being there.
+  bool EnsureBoosterData();
+  static std::vector<BoosterData> DefaultBoosters();
+
+  // The file's full path in the data directory.
+  static std::string FilePath(const std::string& fileName = kFileName);
+  // Reads the save file into a fresh record. A file that exists but cannot be read is moved
+  // aside (its new name is logged) and a new game is returned.
+  static GameData LoadGameData(const std::string& path);
+
+  // Whole-object helpers for small JSON files in the data directory.
+  template <class T> static bool Save(const T& object, const std::string& fileName) {
+    nlohmann::ordered_json j = object;
+    return SaveFile::WriteAtomic(FilePath(fileName), j.dump());
+  }
+  template <class T> static std::optional<T> Load(const std::string& fileName) {
+    std::string err;
+    auto text = SaveFile::Read(FilePath(fileName), &err);
+    if (!text) return std::nullopt;
+    try {
+      if (!err.empty()) throw std::runtime_error(err);
+      T t{};
+      nlohmann::json::parse(*text).get_to(t);
+      return t;
+    } catch (const std::exception& ex) {
+      eng::Log::Error("Could not read " + FilePath(fileName) + ": " + ex.what());
+      return std::nullopt;
+    }
+  }
+
+ protected:
+  void HandleWake() override;
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace tf

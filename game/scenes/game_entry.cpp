@@ -1,0 +1,59 @@
+#include "game/scenes/game_entry.h"
+
+#include "engine/core/engine.h"
+#include "game/app/app.h"
+#include "game/app/app_starter.h"
+#include "game/app/game_config.h"
+#include "game/app/ldebug.h"
+#include "game/app/scene_manager.h"
+#include "game/persistence/game_data_manager.h"
+#include "game/scenes/basic_component.h"
+
+namespace tf {
+
+void AddAppStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+
+namespace {
+
+void BuildBasicScene(eng::Scene&) {
+  eng::Object::Create("BasicComponent")->AddComponent<BasicComponent>();
+  eng::Object::Create("GameDataManager")->AddComponent<GameDataManager>();
+}
+
+void BuildPlaceholderScene(eng::Scene& s) {
+  AddAppStarter();
+  eng::Object::Create(s.name())->AddComponent<ScenePlaceholder>(s.name());
+}
+
+}  // namespace
+
+void RegisterGame(eng::Engine& engine) {
+  auto& scenes = engine.scenes();
+  scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
+  // The loading screen, the home screen and the level scene are built by later work.
+  scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
+  scenes.Register("HomeScene", BuildPlaceholderScene);
+  scenes.Register("Russion", BuildPlaceholderScene);
+}
+
+bool StartGame(eng::Engine& engine, const std::string& startScene) {
+  if (startScene.empty()) {
+    // No named scene: the starter goes into a bare one and the flow falls back to the loading screen.
+    eng::Object::CreateIn(engine.scenes().EnsureActive(), "AppStarter")->AddComponent<AppStarter>();
+    return true;
+  }
+  if (!engine.scenes().IsRegistered(startScene)) {
+    eng::Log::Error("Unknown start scene '" + startScene + "'; the scenes are BasicComponent, LoadingScene, "
+                    "HomeScene and Russion");
+    return false;
+  }
+  return engine.scenes().LoadScene(startScene);
+}
+
+void ShutdownGame() {
+  if (App::HasInstance()) App::Instance().Dispose();
+  GameConfig::Unload();
+  LogSwitcher::Unload();
+}
+
+}  // namespace tf

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/boot/boot.h"
+#include "engine/device/device.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/prefs.h"
+#include "engine/test_dirs.h"
+
+TEST(Boot, CreateEngineMakesTheDataDirLogAndServices) {
+  tftest::TempDir dir;
+  eng::EngineOptions opt;
+  opt.dataDir = dir / "data/nested";
+  opt.assetDir = dir / "assets";
+  dir.Write("assets/GameConfig.json", "{\"lives\": 5}");
+  {
+    auto engine = eng::CreateEngine(opt);
+    EXPECT_EQ(engine->options().dataDir, opt.dataDir);
+    ASSERT_TRUE(eng::Prefs().ok());
+    eng::Prefs().SetInt("booted", 1);
+    EXPECT_EQ((*eng::Res().LoadJson("GameConfig"))["lives"], 5);
+    EXPECT_EQ(eng::DeviceInfo().dataDir(), opt.dataDir);
+    EXPECT_EQ(eng::Prefs().GetString(eng::Device::kUniqueIdKey), eng::DeviceInfo().uniqueId());
+    eng::Log::Info("boot test line");
+    engine->RunFrames(2);
+  }
+  eng::Log::SetFile("");
+  EXPECT_TRUE(std::filesystem::exists(opt.dataDir + "/prefs.db"));
+  EXPECT_NE(tftest::ReadFileBytes(opt.dataDir + "/tilefall.log").find("boot test line"), std::string::npos);
+  EXPECT_EQ(eng::PrefStore(opt.dataDir + "/prefs.db").GetInt("booted"), 1);
+
+  // With no engine there is nothing to hand out, and saying so beats a null reference.
+  EXPECT_THROW(eng::Prefs(), std::logic_error);
+}
+
+TEST(Boot, AnOversizedLogIsRotatedAtStart) {
+  tftest::TempDir dir;
+  eng::EngineOptions opt;
+  opt.dataDir = dir.path;
+  const std::string old = "old line\n" + std::string(3 << 20, 'x');
+  dir.Write("tilefall.log", old);
+  {
+    auto engine = eng::CreateEngine(opt);
+    eng::Log::Info("fresh line");
+  }
+  eng::Log::SetFile("");
+  EXPECT_EQ(tftest::ReadFileBytes(dir / "tilefall.log.1"), old);
+  std::string now = tftest::ReadFileBytes(dir / "tilefall.log");
+  EXPECT_NE(now.find("fresh line"), std::string::npos);
+  EXPECT_LT(now.size(), 4096u);
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "engine/storage/prefs.h"
+#include "engine/test_dirs.h"
+
+namespace fs = std::filesystem;
+using eng::PrefStore;
+
+namespace {
+
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+    if (name.rfind(prefix, 0) == 0 && !journal) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(PrefStore, TypesDefaultsHasAndDelete) {
+  tftest::TempDir dir;
+  PrefStore p(dir / "prefs.db");
+  ASSERT_TRUE(p.ok());
+
+  EXPECT_FALSE(p.HasKey("coins"));
+  EXPECT_EQ(p.GetInt("coins", 7), 7);
+  EXPECT_EQ(p.GetString("name", "none"), "none");
+
+  p.SetInt("coins", 120);
+  p.SetFloat("volume", 0.35f);
+  p.SetString("name", "Mei");
+  EXPECT_EQ(p.GetInt("coins"), 120);
+  EXPECT_EQ(p.GetFloat("volume"), 0.35f);
+  EXPECT_EQ(p.GetString("name"), "Mei");
+
+  // Reading with the wrong type gives the caller's default, not a conversion.
+  EXPECT_EQ(p.GetFloat("coins", -1.f), -1.f);
+  EXPECT_EQ(p.GetString("coins", "d"), "d");
+  EXPECT_EQ(p.GetInt("name", -2), -2);
+
+  // Setting with another type replaces the value.
+  p.SetString("coins", "many");
+  EXPECT_TRUE(p.HasKey("coins"));
+  EXPECT_EQ(p.GetInt("coins", -3), -3);
+  EXPECT_EQ(p.GetString("coins"), "many");
+
+  p.DeleteKey("coins");
+  p.DeleteKey("never-set");  // absent: nothing happens
+  EXPECT_FALSE(p.HasKey("coins"));
+  EXPECT_TRUE(p.HasKey("name"));
+
+  p.DeleteAll();
+  EXPECT_FALSE(p.HasKey("name"));
+  EXPECT_FALSE(p.HasKey("volume"));
+}
+
+TEST(PrefStore, ReopenKeepsValuesTypesAndDeletions) {
+  tftest::TempDir dir;
+  const std::string long_text(100000, 'x');
+  {
+    PrefStore p(dir / "prefs.db");
+    p.SetInt("max", INT_MAX);
+    p.SetInt("min", INT_MIN);
+    p.SetFloat("tenth", 0.1f);
+    p.SetFloat("neg", -1234.5678f);
+    p.SetString("empty", "");
+    p.SetString("cjk", "\xe7\x8c\xab \xe9\xba\xbb\xe5\xb0\x86");
+    p.SetString("long", long_text);
+    p.SetInt("retyped", 5);
+    p.SetFloat("retyped", 2.5f);
+    p.SetInt("gone", 1);
+    p.DeleteKey("gone");
+    p.SetInt("after-all", 1);
+  }
+  PrefStore p(dir / "prefs.db");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.GetInt("max"), INT_MAX);
+  EXPECT_EQ(p.GetInt("min"), INT_MIN);
+  EXPECT_EQ(p.GetFloat("tenth"), 0.1f);  // bit-exact through the file
+  EXPECT_EQ(p.GetFloat("neg"), -1234.5678f);
+  EXPECT_TRUE(p.HasKey("empty"));
+  EXPECT_EQ(p.GetString("empty", "default"), "");
+  EXPECT_EQ(p.GetString("cjk"), "\xe7\x8c\xab \xe9\xba\xbb\xe5\xb0\x86");
+  EXPECT_EQ(p.GetString("long"), long_text);
+  EXPECT_EQ(p.GetInt("retyped", -1), -1);
+  EXPECT_EQ(p.GetFloat("retyped"), 2.5f);
+  EXPECT_FALSE(p.HasKey("gone"));
+  EXPECT_EQ(p.GetInt("after-all"), 1);
+}
+
+TEST(PrefStore, KeysAndValuesWithSqlCharactersAreStoredVerbatim) {
+  tftest::TempDir dir;
+  const std::vector<std::string> keys = {
+      "plain",
+      "it's",
+      "\"quoted\"",
+      "a; DROP TABLE prefs; --",
+      "x'); DELETE FROM prefs; --",
+      "100%_like",
+      "",
+      "PersistenceData_System.Int32_StarChest_NotDisplayInt",
+  };
+  {
+    PrefStore p(dir / "prefs.db");
+    for (size_t i = 0; i < keys.size(); ++i) p.SetString(keys[i], keys[(i + 1) % keys.size()] + "'\";");
+  }
+  PrefStore p(dir / "prefs.db");
+  ASSERT_TRUE(p.ok());
+  for (size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(p.GetString(keys[i], "<missing>"), keys[(i + 1) % keys.size()] + "'\";") << "key " << keys[i];
+  EXPECT_FALSE(p.HasKey("a"));
+  EXPECT_FALSE(p.HasKey("x"));
+}
+
+TEST(PrefStore, ProcessKilledRightAfterSetLosesNothing) {
+  tftest::TempDir dir;
+  const std::string path = dir / "prefs.db";
+  {
+    PrefStore p(path);
+    p.SetInt("before", 1);
+    p.SetString("overwritten", "old");
+  }
+  constexpr int kCount = 200;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child never returns into the test runner: it dies with no destructor run.
+    PrefStore p(path);
+    if (!p.ok()) _exit(3);
+    for (int i = 0; i < kCount; ++i) p.SetInt("n" + std::to_string(i), i * 3);
+    p.SetFloat("ratio", 0.75f);
+    p.DeleteKey("before");
+    p.SetString("overwritten", "new");
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  PrefStore p(path);
+  ASSERT_TRUE(p.ok());
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(p.GetInt("n" + std::to_string(i), -1), i * 3) << i;
+  EXPECT_EQ(p.GetFloat("ratio"), 0.75f);
+  EXPECT_FALSE(p.HasKey("before"));
+  EXPECT_EQ(p.GetString("overwritten"), "new");
+}
+
+TEST(PrefStore, CorruptFileIsKeptAsideAndAFreshStoreWorks) {
+  std::string noise;
+  for (int i = 0; i < 5000; ++i) noise += (char)(i * 7 + 3);
+  std::string damagedHeader = "SQLite format 3";
+  damagedHeader += '\0';
+  damagedHeader += std::string(4080, '\x7f');
+  // A real store whose second page was torn by a bad write.
+  std::string tornPage;
+  {
+    tftest::TempDir scratch;
+    {
+      PrefStore p(scratch / "prefs.db");
+      for (int i = 0; i < 400; ++i) p.SetString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+    }
+    tornPage = tftest::ReadFileBytes(scratch / "prefs.db");
+    ASSERT_GT(tornPage.size(), 3u * 4096);
+    for (size_t i = 4096 + 8; i < 2 * 4096; ++i) tornPage[i] = (char)(i * 13);
+  }
+  const std::vector<std::pair<const char*, std::string>> junkFiles = {
+      {"torn page", tornPage},
+      {"noise", noise},
+      {"short text", "hello"},
+      {"zero-filled", std::string(4096, '\0')},
+      {"damaged header", damagedHeader},
+  };
+  for (auto& [what, junk] : junkFiles) {
+    SCOPED_TRACE(what);
+    tftest::TempDir dir;
+    const std::string path = dir / "prefs.db";
+    // Twice, so the second broken file must not replace the first one kept aside.
+    for (int round = 0; round < 2; ++round) {
+      dir.Write("prefs.db", junk);
+      tftest::LogCapture log(eng::LogLevel::Error);
+      {
+        PrefStore p(path);
+        ASSERT_TRUE(p.ok());
+        EXPECT_FALSE(p.HasKey("anything"));
+        p.SetInt("fresh", round + 1);
+      }
+      auto aside = FilesStartingWith(dir.path, "prefs.db.corrupt-");
+      ASSERT_EQ(aside.size(), (size_t)round + 1);
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find(path), std::string::npos) << log.lines[0];
+      bool namesAside = false;
+      for (auto& a : aside) namesAside |= log.lines[0].find(a) != std::string::npos;
+      EXPECT_TRUE(namesAside) << log.lines[0];
+      for (auto& a : aside) EXPECT_EQ(tftest::ReadFileBytes(a), junk);
+
+      PrefStore again(path);
+      EXPECT_EQ(again.GetInt("fresh"), round + 1);
+    }
+  }
+}
+
+TEST(PrefStore, UnopenableLocationKeepsWorkingInMemoryAndMovesNothing) {
+  tftest::TempDir dir;
+  fs::create_directories(dir / "prefs.db");  // a directory where the file should be
+  tftest::LogCapture log(eng::LogLevel::Error);
+  PrefStore p(dir / "prefs.db");
+  EXPECT_FALSE(p.ok());
+  EXPECT_TRUE(log.Contains(dir / "prefs.db"));
+  EXPECT_TRUE(fs::is_directory(dir / "prefs.db"));
+  EXPECT_TRUE(FilesStartingWith(dir.path, "prefs.db.corrupt-").empty());
+  p.SetInt("k", 4);
+  EXPECT_EQ(p.GetInt("k"), 4);
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/engine.h"
+#include "engine/resources/resources.h"
+#include "engine/test_dirs.h"
+
+using eng::Resources;
+
+namespace {
+
+// An asset root inside a scratch folder, so that a file beside the root shows whether a
+// path could escape it.
+struct ResourcesTest : ::testing::Test {
+  tftest::TempDir dir;
+  std::string root = dir / "assets";
+  Resources res{root};
+  void Asset(const std::string& rel, const std::string& bytes) { dir.Write("assets/" + rel, bytes); }
+  void Png(const std::string& rel, int w, int h) {
+    eng::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign((size_t)w * h * 4, 200);
+    std::filesystem::create_directories(std::filesystem::path(root + "/" + rel).parent_path());
+    ASSERT_TRUE(img.SavePng(root + "/" + rel + ".png"));
+  }
+};
+
+}  // namespace
+
+TEST_F(ResourcesTest, MissingResourcesAreEmpty) {
+  EXPECT_EQ(res.LoadJson("Levels/999"), nullptr);
+  EXPECT_FALSE(res.LoadText("Lang/xx").has_value());
+  EXPECT_EQ(res.LoadTexture("Textures/none"), nullptr);
+  EXPECT_EQ(res.LoadSprite("Textures/none"), nullptr);
+  EXPECT_EQ(res.FindAudioFile("Sounds/none"), "");
+  EXPECT_FALSE(res.HasTemplate("Dialogs/None"));
+  EXPECT_EQ(res.Instantiate("Dialogs/None"), nullptr);
+  // A folder of that name is not a file.
+  Asset("Levels/sub/x.json", "{}");
+  EXPECT_FALSE(res.LoadText("Levels/sub").has_value());
+}
+
+TEST_F(ResourcesTest, JsonIsParsedCachedAndBadJsonIsLoggedAndEmpty) {
+  Asset("GameConfig.json", "{ // tuning\n \"lives\": 5, \"names\": [\"a\", \"b\"] }");
+  Asset("Levels/3.json", "{ \"rows\": 4, ");
+  auto cfg = res.LoadJson("GameConfig");
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_EQ((*cfg)["lives"], 5);
+  EXPECT_EQ(res.LoadJson("GameConfig"), cfg);  // same object from the cache
+
+  tftest::LogCapture log(eng::LogLevel::Error);
+  EXPECT_EQ(res.LoadJson("Levels/3"), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("Levels/3.json"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootAreRefused) {
+  dir.Write("secret.json", "{\"pin\": 1234}");
+  dir.Write("secret.txt", "1234");
+  Asset("Levels/12.json", "{\"ok\": true}");
+  Asset("odd..name.txt", "dots inside a name are fine");
+
+  const std::vector<std::string> refused = {"../secret", "Levels/../../secret", "..", "Levels/..",
+                                            "/etc/hostname", std::string("Levels/12\0x", 10)};
+  for (const std::string& path : refused) {
+    tftest::LogCapture log(eng::LogLevel::Error);
+    EXPECT_EQ(res.LoadJson(path), nullptr) << path;
+    EXPECT_FALSE(res.LoadText(path).has_value()) << path;
+    EXPECT_EQ(res.FindFile(path, {"", ".txt"}), "") << path;
+    EXPECT_FALSE(log.lines.empty()) << "refusal of '" << path << "' must be logged";
+  }
+  EXPECT_NE(res.LoadJson("Levels/12"), nullptr);
+  EXPECT_NE(res.LoadJson("./Levels/12"), nullptr);
+  EXPECT_EQ(res.LoadText("odd..name"), "dots inside a name are fine");
+}
+
+TEST_F(ResourcesTest, TextAndAudioLookupByExtension) {
+  Asset("Lang/en.xml", "<en/>");
+  Asset("Lang/en.xml.txt", "shadowed");
+  Asset("Notes", "exact");
+  Asset("Notes.txt", "txt");
+  Asset("Config/Only.json", "{}");
+  Asset("Sounds/click.ogg", "o");
+  Asset("Sounds/drop.wav", "w");
+  Asset("Sounds/drop.ogg", "o");
+
+  EXPECT_EQ(res.LoadText("Lang/en.xml"), "<en/>");  // a full file name wins
+  EXPECT_EQ(res.LoadText("Lang/en"), "<en/>");
+  EXPECT_EQ(res.LoadText("Notes"), "exact");
+  EXPECT_EQ(res.LoadText("Config/Only"), "{}");
+  EXPECT_EQ(res.FindAudioFile("Sounds/click"), root + "/Sounds/click.ogg");
+  EXPECT_EQ(res.FindAudioFile("Sounds/drop"), root + "/Sounds/drop.wav");
+}
+
+TEST_F(ResourcesTest, TexturesAreCachedUntilCleared) {
+  Png("Textures/Mahjong/theme_1/wan_3", 6, 9);
+  auto t = res.LoadTexture("Textures/Mahjong/theme_1/wan_3");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 6);
+  EXPECT_EQ(t->height(), 9);
+  EXPECT_EQ(t->path, "Textures/Mahjong/theme_1/wan_3");
+  EXPECT_EQ(res.LoadTexture("Textures/Mahjong/theme_1/wan_3"), t);
+
+  auto s = res.LoadSprite("Textures/Mahjong/theme_1/wan_3", 0.5f, 0.f);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->texture, t);
+  EXPECT_EQ(s->region.h, 9);
+
+  res.ClearCache();
+  auto reloaded = res.LoadTexture("Textures/Mahjong/theme_1/wan_3");
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_NE(reloaded->id, t->id);
+
+  // A broken or missing texture warns once, not on every frame that asks for it.
+  Asset("Textures/broken.png", "\x89PNG\r\n\x1a\n garbage");
+  tftest::LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(res.LoadTexture("Textures/broken"), nullptr);
+    EXPECT_EQ(res.LoadTexture("Textures/missing"), nullptr);
+  }
+  EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(ResourcesTest, TemplatesBuildUnderTheGivenParentOrTheActiveScene) {
+  eng::Engine engine({});
+  res.RegisterTemplate("Dialogs/CatDialog", [](eng::Object* parent) {
+    auto* o = eng::Object::Create("CatDialog", parent);
+    eng::Object::Create("Title", o);
+    return o;
+  });
+  res.RegisterTemplate("Dialogs/Broken", [](eng::Object*) -> eng::Object* { throw std::runtime_error("no art"); });
+  EXPECT_TRUE(res.HasTemplate("Dialogs/CatDialog"));
+
+  eng::Object* canvas = eng::Object::Create("Canvas");
+  eng::Object* a = res.Instantiate("Dialogs/CatDialog", canvas);
+  eng::Object* b = res.Instantiate("Dialogs/CatDialog");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->parent(), canvas);
+  EXPECT_NE(a->Find("Title"), nullptr);
+  EXPECT_EQ(b->parent(), nullptr);
+  EXPECT_EQ(b->scene(), engine.scenes().active());
+
+  tftest::LogCapture log(eng::LogLevel::Error);
+  EXPECT_EQ(res.Instantiate("Dialogs/Broken", canvas), nullptr);
+  EXPECT_TRUE(log.Contains("Dialogs/Broken"));
+}
