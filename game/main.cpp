@@ -8,6 +8,7 @@
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
 #include "engine/render/graphics.h"
+#include "game/scenes/game_entry.h"
 
 namespace {
 
@@ -44,14 +45,14 @@ int main(int argc, char** argv) {
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
 
   auto engine = eng::CreateEngine(opt.engine);
-  auto& scenes = engine->scenes();
-  if (!opt.scene.empty()) {
-    if (!scenes.IsRegistered(opt.scene)) {
-      std::fprintf(stderr, "tilefall: no scene named '%s'\n", opt.scene.c_str());
-      return 2;
-    }
-    scenes.LoadScene(opt.scene);
+  tf::RegisterGame(*engine);
+  // A normal start opens the loading screen; --scene starts the same flow from another scene.
+  const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
+  if (!engine->scenes().IsRegistered(start)) {
+    std::fprintf(stderr, "tilefall: no scene named '%s'\n", start.c_str());
+    return 2;
   }
+  if (!tf::StartGame(*engine, start)) return 2;
 
   if (opt.frames >= 0)
     engine->RunFrames(opt.frames);
@@ -67,5 +68,6 @@ int main(int argc, char** argv) {
     }
   }
   engine->NotifyQuit();
+  tf::ShutdownGame();
   return rc;
 }

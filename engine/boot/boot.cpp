@@ -10,10 +10,10 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/world.h"
 #include "engine/resources/resources.h"
-#include "engine/storage/prefs.h"
-#include "engine/ui/event_system.h"
 #include "engine/seq/seq.h"
+#include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
@@ -44,7 +44,6 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
-
   engine->AddService<Physics2D>();
   // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.
   engine->AddService<Sequences>();

@@ -48,11 +48,7 @@ ImGuiLayer::ImGuiLayer() {
 }
 
 ImGuiLayer::~ImGuiLayer() {
-  if (Engine* e = Engine::TryGet())
-    if (Window* w = e->Service<Window>()) {
-      if (textId_) w->textInput.Remove(textId_);
-      if (startedTextInput_) w->StopTextInput();
-    }
+  // The window may already be gone here; the text hook dies with life_.
   if (ImGui::GetCurrentContext() == ctx_) ImGui::SetCurrentContext(nullptr);
   ImGui::DestroyContext(ctx_);
 }
@@ -103,7 +99,7 @@ void ImGuiLayer::OnBeginFrame() {
 
   if (Window* w = e.Service<Window>()) {
     if (!textId_)
-      textId_ = w->textInput.Add([this](const std::string& s) {
+      textId_ = w->textInput.Add(&life_, [this](const std::string& s) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(ctx_);
         if (ImGui::GetIO().WantTextInput) ImGui::GetIO().AddInputCharactersUTF8(s.c_str());

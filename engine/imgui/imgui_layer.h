@@ -36,6 +36,7 @@ class ImGuiLayer : public EngineService {
 
  private:
   void Submit(ImDrawData* d);
+  Lifetime life_;  // ties the window's text hook to this layer
   ImGuiContext* ctx_ = nullptr;
   TexturePtr font_;
   bool frameOpen_ = false, releasePending_ = false, startedTextInput_ = false;

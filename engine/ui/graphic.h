@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/render/fadable.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/rect_transform.h"
 
@@ -19,12 +20,12 @@ struct UiMesh {
 };
 
 // Something an interface rectangle draws: a colour, optional texture and a hit area.
-class Graphic : public Component {
+class Graphic : public Component, public Fadable {
  public:
-  Color color() const { return color_; }
-  void SetColor(Color c) { color_ = c; }
-  float alpha() const { return color_.a; }
-  void SetAlpha(float a) { color_.a = a; }
+  Color color() const override { return color_; }
+  void SetColor(Color c) override { color_ = c; }
+  float alpha() const override { return color_.a; }
+  void SetAlpha(float a) override { color_.a = a; }
   // Multiplies the colour when drawn; controls show their pressed or disabled look with it.
   Color tint() const { return tint_; }
   void SetTint(Color c) { tint_ = c; }

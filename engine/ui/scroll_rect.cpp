@@ -85,7 +85,8 @@ void ScrollRect::SetContentAnchoredPosition(Vec2 p) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!content || !isActiveAndEnabled()) return;
-  pointerStart_ = view()->ScreenToLocal(e.position);
+  // From where the press began, so the content stays under the finger.
+  pointerStart_ = view()->ScreenToLocal(e.pressPosition);
   contentStart_ = content->anchoredPosition;
   dragging_ = true;
   onBeginDrag.Invoke(e);

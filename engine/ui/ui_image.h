@@ -14,7 +14,7 @@ enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
 // A sprite (or a solid colour without one) stretched over its rectangle, nine-sliced by the
 // sprite's borders, or partly filled (progress bars, timers).
-class Image : public Graphic {
+class Image : public Graphic, public SpriteFrameTarget {
  public:
   SpritePtr sprite;
   ImageType type = ImageType::Simple;
@@ -27,6 +27,7 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float f) { fillAmount_ = f < 0 ? 0 : f > 1 ? 1 : f; }
   void SetSprite(SpritePtr s) { sprite = std::move(s); }
+  void SetFrameSprite(SpritePtr s) override { sprite = std::move(s); }
   // Sizes the rectangle to the sprite's pixels (one canvas unit per pixel at 100 per unit).
   void SetNativeSize();
 

@@ -139,7 +139,7 @@ class ScriptableSingleton {
     std::lock_guard lock(mutex_);
     if (!cached_) {
       cached_ = Load();
-      cached_->HandleLoaded();
+      static_cast<ScriptableSingleton*>(cached_.get())->HandleLoaded();
     }
     return *cached_;
   }
@@ -195,7 +195,7 @@ class ScriptableConfigGroup {
       bool loaded = false;
       if (json) {
         try {
-          cached_->ReadJson(*json);
+          Base(cached_.get())->ReadJson(*json);
           loaded = true;
         } catch (const std::exception& ex) {
           eng::Log::Error("Config asset " + FileName() + " could not be read (" + ex.what() + ")");
@@ -204,13 +204,14 @@ class ScriptableConfigGroup {
       }
       if (!loaded) {
         if (!json) eng::Log::Warning("No instance of " + FileName() + " found, using default values");
-        cached_->OnCreate();
+        Base(cached_.get())->OnCreate();
       }
     }
-    cached_->RebuildIdMap();
+    Base(cached_.get())->RebuildIdMap();
     return *cached_;
   }
   static const std::string& FileName() { return SimpleTypeName<R>(); }
+  static ScriptableConfigGroup* Base(R* r) { return static_cast<ScriptableConfigGroup*>(r); }
   static const std::string& ResourcePath() { return FileName(); }
   static void Unload() { cached_.reset(); }
 

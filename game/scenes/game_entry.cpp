@@ -1,7 +1,10 @@
 #include "game/scenes/game_entry.h"
 
 #include "engine/core/engine.h"
+#include "game/app/app.h"
 #include "game/app/app_starter.h"
+#include "game/app/game_config.h"
+#include "game/app/ldebug.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
 #include "engine/resources/resources.h"
@@ -19,11 +22,10 @@
 #include "game/toolkit/pool/pool_manager.h"
 
 namespace tf {
-namespace {
 
-// Every scene the game can start in carries a starter, so a start from any of them runs the
-// whole flow. The basic scene has none: it is what the starter loads.
-void AddStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+void AddAppStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+
+namespace {
 
 void BuildBasicScene(eng::Scene&) {
   eng::Object::Create("BasicComponent")->AddComponent<BasicComponent>();
@@ -42,7 +44,7 @@ void BuildBasicScene(eng::Scene&) {
 }
 
 void BuildPlaceholderScene(eng::Scene& s) {
-  AddStarter();
+  AddAppStarter();
   eng::Object::Create(s.name())->AddComponent<ScenePlaceholder>(s.name());
 }
 
@@ -70,6 +72,12 @@ bool StartGame(eng::Engine& engine, const std::string& startScene) {
     return false;
   }
   return engine.scenes().LoadScene(startScene);
+}
+
+void ShutdownGame() {
+  if (App::HasInstance()) App::Instance().Dispose();
+  GameConfig::Unload();
+  LogSwitcher::Unload();
 }
 
 }  // namespace tf
