@@ -33,7 +33,7 @@ void FloatingWindow::BuildPanel() {
   _text->SetColor(eng::Color::White());
 }
 
-float FloatingWindow::alpha() const { return _mainGroup ? _mainGroup->alpha : 0.f; }
+float FloatingWindow::alpha() const { return _mainGroup ? _mainGroup->alpha() : 0.f; }
 
 void FloatingWindow::Show(const std::string& text) {
   _isUseSetTime = false;
@@ -50,7 +50,7 @@ void FloatingWindow::Begin(const std::string& text) {
   if (!_mainPanel) return;
   if (_text) _text->SetText(text);
   _mainPanel->SetActive(true);
-  if (_mainGroup) _mainGroup->alpha = 0;
+  if (_mainGroup) _mainGroup->SetAlpha(0);
   _anim.Kill();
   _running.Kill();
   _running = eng::StartSeq(this, Run(_isUseSetTime ? _setWaitTime : _waitTime));
@@ -58,10 +58,7 @@ void FloatingWindow::Begin(const std::string& text) {
 
 eng::TweenHandle FloatingWindow::FadeTo(float to) {
   if (!_mainGroup) return {};
-  eng::Handle<eng::ui::CanvasGroup> g(_mainGroup);
-  return eng::DoValue(this, _mainGroup->alpha, to, _fadeTime, [g](float a) {
-    if (g) g->alpha = a;
-  });
+  return eng::DoFade(_mainGroup, to, _fadeTime);
 }
 
 eng::Seq<> FloatingWindow::Run(float wait) {
