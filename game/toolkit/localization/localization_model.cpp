@@ -35,7 +35,10 @@ constexpr LocaleName kLanguageNames[] = {
 
 LocalizationModel::LocalizationModel(const LocalizationConfig* config) {
   Storage& store = Storage::Instance();
-  if (store.HasKey(CurrentLangSaveKey)) {
+  if (!launchLanguage_.empty()) {
+    LDebug::Log("Localization", "language from the command line: " + launchLanguage_);
+    CurrentLanguageCode = launchLanguage_;
+  } else if (store.HasKey(CurrentLangSaveKey)) {
     LDebug::Log("Localization", "has lang key");
     CurrentLanguageCode = store.GetString(CurrentLangSaveKey, "en");
   } else {

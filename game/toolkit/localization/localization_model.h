@@ -59,6 +59,9 @@ class LocalizationModel {
   // The device's locale as precisely as it is known ("zh_TW.UTF-8", "zh-Hant", "en").
   static std::string DeviceLocale();
 
+  // A language for this run that wins over the stored choice and is not stored (--lang).
+  static void SetLaunchLanguage(std::string code) { launchLanguage_ = std::move(code); }
+
   template <class T> static std::string ToArg(const T& v) {
     if constexpr (std::is_convertible_v<const T&, std::string>) {
       return std::string(v);
@@ -75,6 +78,7 @@ class LocalizationModel {
 
  private:
   std::unordered_map<std::string, std::string> _tagToText;
+  static inline std::string launchLanguage_;
 };
 
 }  // namespace tf
