@@ -108,7 +108,12 @@ void Hiss(Buffer& b, double start, double length, double amp, double c0, double 
 // Simple feedback echo, to give short sounds a little room.
 void Echo(Buffer& b, double delaySec, double feedback) {
   const size_t d = (size_t)(delaySec * kRate);
-  for (size_t i = d; i < b.s.size(); ++i) b.s[i] += (float)(feedback * b.s[i - d]);
+  const size_t n = b.s.size();
+  if (d == 0 || d >= n) return;
+  for (size_t i = d; i < n; ++i) b.s[i] += (float)(feedback * b.s[i - d]);
+  // A loop's start hears the echoes of its end, so the seam stays smooth.
+  if (b.loop)
+    for (size_t i = 0; i < d; ++i) b.s[i] += (float)(feedback * b.s[n - d + i]);
 }
 
 // Peak-normalises to `peak` and fades the very end, so no clip ends on a click.
