@@ -16,6 +16,8 @@ void Dialog::Awake() {
 eng::ui::Canvas* Dialog::canvas() const { return gameObject()->GetComponentInChildren<eng::ui::Canvas>(true); }
 
 void Dialog::Activate() {
+  // Opened again while its hide animation runs: the pending hide must not close it.
+  JobManager::Stop(this);
   Camera = eng::Camera::main();
   if (eng::ui::Canvas* c = canvas()) {
     c->overrideSorting = true;
@@ -49,7 +51,7 @@ void Dialog::PlayHideAnimation() {
   eng::Handle<Dialog> self(this);
   JobUtils::Delay(0.15f, [self] {
     if (self) self->gameObject()->SetActive(false);
-  });
+  }, this);
 }
 
 }  // namespace tf

@@ -92,6 +92,14 @@ TEST_F(DialogTest, WithAnAnimatorTheDialogHidesAfterItsHideAnimation) {
   EXPECT_TRUE(d->IsShown());
   h.StepSeconds(0.2);
   EXPECT_FALSE(d->IsShown());
+
+  // Reopened during the hide animation it stays open.
+  d->Activate();
+  d->Deactivate();
+  h.StepSeconds(0.05);
+  d->Activate();
+  h.StepSeconds(0.3);
+  EXPECT_TRUE(d->IsShown());
 }
 
 TEST_F(DialogTest, AMissingTemplateGivesNoDialog) {
