@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include <pugixml.hpp>
 
@@ -55,7 +56,8 @@ std::string LocalizationModel::GetTextByTag(const std::string& tag, const std::v
   if (it == _tagToText.end()) return kUnsetTag;
   bool mismatch = false;
   std::string out = FormatText(it->second, args, &mismatch);
-  if (mismatch)
+  // Once per tag: a label refreshed every frame must not flood the log.
+  if (mismatch && reportedMismatch_.insert(CurrentLanguageCode + "/" + tag).second)
     LDebug::LogError("Localization", "text of tag \"" + tag + "\" in \"" + CurrentLanguageCode + "\" does not match its " +
                                          std::to_string(args.size()) + " argument(s): " + it->second);
   return out;

@@ -1,6 +1,7 @@
 #pragma once
 #include <concepts>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -78,6 +79,7 @@ class LocalizationModel {
 
  private:
   std::unordered_map<std::string, std::string> _tagToText;
+  mutable std::set<std::string> reportedMismatch_;
   static inline std::string launchLanguage_;
 };
 
