@@ -5,6 +5,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
 #include "game/toolkit/dialog/yes_no_dialog.h"
+#include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/localization/localized_text.h"
 
 namespace tf {
 namespace {
@@ -61,8 +63,12 @@ Object* BuildYesNoDialog(Object* parent) {
 
   auto* d = root->AddComponent<YesNoDialog>();
   d->_text = text;
-  d->_btnOk = MakeButton(panel, "Ok", Color::FromRGBA8(90, 170, 90), "OK", &d->_okText);
-  d->_btnCancel = MakeButton(panel, "Cancel", Color::FromRGBA8(200, 110, 90), "Cancel", nullptr);
+  // OK's label may be replaced per question, so it is only filled once here; Cancel follows the language.
+  const std::string ok = LocalizationManager::GetTextByTag("ok");
+  d->_btnOk = MakeButton(panel, "Ok", Color::FromRGBA8(90, 170, 90), ok.c_str(), &d->_okText);
+  Text* cancel = nullptr;
+  d->_btnCancel = MakeButton(panel, "Cancel", Color::FromRGBA8(200, 110, 90), "", &cancel);
+  cancel->gameObject()->AddComponent<tf::LocalizedText>("cancel");
   RectOf(d->_btnCancel->gameObject())->anchoredPosition.x = -200;
   d->_existCancelOkX = 200;
   root->SetActive(true);

@@ -237,7 +237,7 @@ TEST_F(LocalizationTest, LabelsFollowTheLanguage) {
 
 // Tags the code asks for: the first string literal inside calls of the lookup operations.
 std::set<std::string> TagsUsedInCode() {
-  const char* calls[] = {"GetTextByTag(", "SetLocalizedTextByTag(", "SetTag(", "LocalizedTag("};
+  const char* calls[] = {"GetTextByTag(", "SetLocalizedTextByTag(", "SetTag(", "LocalizedText>("};
   std::set<std::string> tags;
   for (const char* dir : {"game", "platform"}) {
     fs::path root = fs::path(TILEFALL_SOURCE_DIR) / dir;
