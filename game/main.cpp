@@ -9,6 +9,8 @@
 #include "engine/boot/cli.h"
 #include "engine/render/graphics.h"
 #include "game/board/gallery_scenes.h"
+#include "game/board/level_manager.h"
+#include "game/scenes/game_entry.h"
 
 namespace {
 
@@ -38,15 +40,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Accepted by the parser for the game's later features; refused until they exist.
-  if (opt.level > 0 || opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
-    std::fprintf(stderr, "tilefall: --level, --autoplay, --runs and --lang are not available in this build\n");
+  if (opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
+    std::fprintf(stderr, "tilefall: --autoplay, --runs and --lang are not available in this build\n");
     return 2;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
 
   auto engine = eng::CreateEngine(opt.engine);
   auto& scenes = engine->scenes();
+  tf::RegisterGame(*engine);
   tf::RegisterBoardGalleryScenes(scenes);
+  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   if (!opt.scene.empty()) {
     if (!scenes.IsRegistered(opt.scene)) {
       std::fprintf(stderr, "tilefall: no scene named '%s'\n", opt.scene.c_str());
