@@ -215,6 +215,7 @@ void Board::Update() {
     }
     BeginAction(p);
   }
+  if (dropping_) return;  // the release has been taken; the drop is sliding into its column
   if (MoveMode) MoveAction(PointerWorld());
   // A drag that began on the board ends on any release, even over a control.
   if (in.pointerUp() || (MoveMode && !in.pointerHeld())) Run(EndAction(PointerWorld(), false));
@@ -252,11 +253,17 @@ void Board::MoveAction(eng::Vec3 worldPos) {
 
 Seq<> Board::EndAction(eng::Vec3 worldPos, bool fromGuide) {
   if (!fromGuide && !MoveMode) co_return;
+  if (dropping_) co_return;
   eng::Handle<Mahjong> m = activeMahjong;
   if (!m) {
     MoveMode = false;
     co_return;
   }
+  struct Dropping {
+    std::shared_ptr<bool> flag;
+    ~Dropping() { *flag = false; }
+  } dropping{droppingFlag_};
+  *droppingFlag_ = true;
   Target t = TargetAt(ToParent(worldPos));
   beginTween.Kill(false);
   moveTween.Kill(false);
