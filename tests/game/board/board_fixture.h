@@ -128,6 +128,7 @@ class BoardScene : public ::testing::Test {
   void TearDown() override {
     harness.reset();
     EventManager::Reset();
+    LevelManager::currentLevelIndex = 1;
   }
 
   // Boots the level scene (no starter, no stand-in rules) and builds `level` on it.
@@ -135,6 +136,19 @@ class BoardScene : public ::testing::Test {
     opt.withStarter = false;
     opt.autoStart = false;
     opt.withStandInRules = false;
+    Boot(opt);
+    Rebuild(level);
+  }
+  // Boots the level scene as the game has it, on shipped level `index`.
+  void PlayShipped(int index) {
+    LevelManager::currentLevelIndex = index;
+    RussionOptions opt;
+    opt.withStarter = false;
+    Boot(opt);
+    ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kGameReadyPlay) == 1; }, 30));
+    harness->Step();
+  }
+  void Boot(RussionOptions opt) {
     HarnessOptions ho;
     ho.setup = [opt](eng::Engine& e) {
       e.scenes().Register("BoardTest", [opt](eng::Scene& s) { BuildRussionScene(s, opt); });
@@ -147,7 +161,6 @@ class BoardScene : public ::testing::Test {
     board = eng::Object::FindObjectOfType<Board>();
     lm = eng::Object::FindObjectOfType<LevelManager>();
     ASSERT_TRUE(board && lm);
-    Rebuild(level);
   }
   void Rebuild(std::shared_ptr<Level> level) {
     lm->ApplyLevel(level);
