@@ -43,6 +43,9 @@ class AudioService : public EngineService {
 
   // One-shot sounds on a pool of voices; the oldest is reused when all are busy.
   bool PlaySound(const std::string& path, float volume = 1);
+  // A sound that repeats until StopVoice; returns its voice, or -1 when nothing plays.
+  int PlayLoopingSound(const std::string& path, float volume = 1);
+  void StopVoice(int voice);
   void StopAllSounds();
   int playingSounds() const;
   void SetSoundVolume(float v) { soundVolume_ = v < 0 ? 0 : v > 1 ? 1 : v; }
@@ -62,6 +65,7 @@ class AudioService : public EngineService {
 
  private:
   Mix_Chunk* Chunk(const std::string& path);
+  int PlayVoice(const std::string& path, float volume, int loops);
   void ApplyMusicVolume();
   Resources* resources_;
   Options options_;

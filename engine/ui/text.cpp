@@ -200,6 +200,9 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   for (auto& e : fonts_) TTF_CloseFont(e.font);
   fonts_.clear();
+  if (ttfReady_) TTF_Quit();
+  // At exit: fontconfig's caches go too (leak checkers report them otherwise).
+  FcFini();
 }
 
 TTF_Font* FontLibrary::Font(int face, int px, bool bold) {
@@ -429,19 +432,29 @@ bool Text::Rasterize(float widthUnits, float heightUnits) {
 
   int size = fontSize;
   if (resizeTextForBestFit) {
-    // Largest size whose layout fits the rectangle.
-    int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
-    size = lo;
-    while (lo <= hi) {
-      int mid = (lo + hi) / 2;
-      int px = std::max(1, (int)std::lround(mid * scale));
-      Laid l = LayOut(RunsFor(text_, richText, color_, px, bold, scale), maxW, lineSpacing, px, bold);
-      bool fits = l.height <= heightUnits * scale + 0.5f && (wrap || l.width <= widthUnits * scale + 0.5f);
-      if (fits) {
-        size = mid;
-        lo = mid + 1;
-      } else {
-        hi = mid - 1;
+    // The search lays the text out several times: only when something it depends on changed.
+    char fk[128];
+    snprintf(fk, sizeof fk, "|%g|%g|%g|%d|%d|%d|%d|%d|%g", widthUnits, heightUnits, scale, resizeTextMinSize,
+             resizeTextMaxSize, (int)bold, (int)wrap, (int)richText, lineSpacing);
+    std::string fitKey = text_ + fk;
+    if (fitKey == fitKey_) {
+      size = appliedSize_;
+    } else {
+      fitKey_ = fitKey;
+      // Largest size whose layout fits the rectangle.
+      int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
+      size = lo;
+      while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        int px = std::max(1, (int)std::lround(mid * scale));
+        Laid l = LayOut(RunsFor(text_, richText, color_, px, bold, scale), maxW, lineSpacing, px, bold);
+        bool fits = l.height <= heightUnits * scale + 0.5f && (wrap || l.width <= widthUnits * scale + 0.5f);
+        if (fits) {
+          size = mid;
+          lo = mid + 1;
+        } else {
+          hi = mid - 1;
+        }
       }
     }
   }
@@ -524,17 +537,29 @@ void Text::Populate(UiMesh& m) {
   m.AddQuad({x, top - texH_}, {x + texW_, top}, Color{1, 1, 1, color_.a});
 }
 
-float Text::preferredWidth() {
-  float scale = PixelScale();
-  int px = std::max(1, (int)std::lround(fontSize * scale));
-  return LayOut(RunsFor(text_, richText, color_, px, bold, scale), 0, lineSpacing, px, bold).width / scale;
-}
-
-float Text::preferredHeight() {
+void Text::MeasurePreferred() {
+  // Layout groups ask every frame; measure again only when the text or its box changed.
   float scale = PixelScale();
   int px = std::max(1, (int)std::lround(fontSize * scale));
   float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform()->rect().width * scale : 0;
-  return LayOut(RunsFor(text_, richText, color_, px, bold, scale), maxW, lineSpacing, px, bold).height / scale;
+  char buf[96];
+  snprintf(buf, sizeof buf, "|%d|%g|%d|%d|%g", px, std::round(maxW), (int)bold, (int)richText, lineSpacing);
+  std::string key = text_ + buf;
+  if (key == prefKey_) return;
+  prefKey_ = key;
+  auto runs = RunsFor(text_, richText, color_, px, bold, scale);
+  prefW_ = LayOut(runs, 0, lineSpacing, px, bold).width / scale;
+  prefH_ = LayOut(runs, maxW, lineSpacing, px, bold).height / scale;
+}
+
+float Text::preferredWidth() {
+  MeasurePreferred();
+  return prefW_;
+}
+
+float Text::preferredHeight() {
+  MeasurePreferred();
+  return prefH_;
 }
 
 float Text::PrefixWidth(size_t codepoints) {

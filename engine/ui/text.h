@@ -93,9 +93,11 @@ class Text : public Graphic {
   struct Layout;
   float PixelScale() const;
   bool Rasterize(float widthUnits, float heightUnits);
+  void MeasurePreferred();
   std::string text_;
   std::shared_ptr<Texture> texture_;
-  std::string key_;
+  std::string key_, fitKey_, prefKey_;
+  float prefW_ = 0, prefH_ = 0;
   float texW_ = 0, texH_ = 0;  // canvas units
   int appliedSize_ = 0;
   int lineCount_ = 0;

@@ -22,6 +22,10 @@ void BasicComponent::Start() {
   eng::Object::Destroy(gameObject());
 }
 
-void ScenePlaceholder::Start() { LDebug::Log("Scene", sceneName_ + " is up (placeholder)"); }
+void ScenePlaceholder::Start() {
+  // On a cold start the scene is up for one frame before the basic scene replaces it.
+  if (!App::Instance().SceneManager.BasicSceneLoaded) return;
+  LDebug::Log("Scene", sceneName_ + " is up (placeholder)");
+}
 
 }  // namespace tf

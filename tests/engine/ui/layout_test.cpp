@@ -23,7 +23,7 @@ TEST(RectLayout, AnchorsFollowTheWindowSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    tf::test::Harness h(Window(c.w, c.h));
+    tf::test::Harness h(WindowOf(c.w, c.h));
     Canvas* canvas = MakeCanvas();
     // Top-right corner, 20 in from the right and 30 down from the top.
     auto* corner = MakeRect(canvas->gameObject(), "Corner", {200, 100}, {-20, -30}, {1, 1});
@@ -42,7 +42,7 @@ TEST(RectLayout, AnchorsFollowTheWindowSize) {
 }
 
 TEST(RectLayout, CornersPivotScaleAndDirectMoves) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Box", {200, 100}, {0, 0});
   Canvas::ForceUpdateCanvases();
@@ -70,7 +70,7 @@ TEST(RectLayout, CornersPivotScaleAndDirectMoves) {
 }
 
 TEST(RectLayout, SafeAreaInsetsTheRectangle) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* safe = MakeRect(canvas->gameObject(), "Safe", {});
   safe->gameObject()->AddComponent<SafeArea>();
@@ -84,7 +84,7 @@ TEST(RectLayout, SafeAreaInsetsTheRectangle) {
 }
 
 TEST(LayoutGroups, VerticalPlacesChildrenTopDown) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* box = MakeRect(canvas->gameObject(), "List", {400, 400});
   auto* g = box->gameObject()->AddComponent<VerticalLayoutGroup>();
@@ -123,7 +123,7 @@ TEST(LayoutGroups, VerticalPlacesChildrenTopDown) {
 }
 
 TEST(LayoutGroups, HorizontalKeepsSizesAndAligns) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* box = MakeRect(canvas->gameObject(), "Row", {400, 100});
   auto* g = box->gameObject()->AddComponent<HorizontalLayoutGroup>();
@@ -140,7 +140,7 @@ TEST(LayoutGroups, HorizontalKeepsSizesAndAligns) {
 }
 
 TEST(LayoutGroups, GridFillsRowsWithFixedColumns) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* box = MakeRect(canvas->gameObject(), "Grid", {400, 400});
   auto* g = box->gameObject()->AddComponent<GridLayoutGroup>();

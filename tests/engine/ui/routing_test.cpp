@@ -18,7 +18,7 @@ class WorldProbe : public Component {
 class Routing : public ::testing::Test {
  protected:
   // 540 x 960: canvas scale 0.5, so a 200 x 100 button at the centre covers x 220..320, y 455..505.
-  tf::test::Harness h{Window(540, 960)};
+  tf::test::Harness h{WindowOf(540, 960)};
   Canvas* canvas = MakeCanvas();
   WorldProbe* world = Object::Create("Board")->AddComponent<WorldProbe>();
   Button* button = MakeButton(canvas->gameObject(), "Button", {200, 100});
@@ -173,7 +173,7 @@ TEST_F(Routing, PointerEventsAndToggles) {
 class Scrolling : public ::testing::Test {
  protected:
   // At the reference size one canvas unit is one pixel.
-  tf::test::Harness h{Window(1080, 1920)};
+  tf::test::Harness h{WindowOf(1080, 1920)};
   Canvas* canvas = MakeCanvas();
   ScrollRect* scroll = nullptr;
   RectTransform* content = nullptr;

@@ -101,6 +101,7 @@ struct FlowCase {
   std::string start;
   std::string endsOn;
 };
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << "start '" << c.start << "'"; }
 
 class StartFlowTest : public GameTest, public ::testing::WithParamInterface<FlowCase> {};
 
