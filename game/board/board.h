@@ -191,6 +191,9 @@ class Board : public eng::Component {
   static bool Redrawn(const Mahjong* m);
 
   std::shared_ptr<int> busy_ = std::make_shared<int>(0);
+  // From a release until its tile is put: no second drop, and the drag no longer steers.
+  std::shared_ptr<bool> droppingFlag_ = std::make_shared<bool>(false);
+  bool& dropping_ = *droppingFlag_;
 };
 
 }  // namespace tf

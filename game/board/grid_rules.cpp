@@ -318,6 +318,13 @@ std::vector<CellPos> BoostArea(BoostType type, CellPos at, int rows, int cols) {
   return out;
 }
 
+int ComputeScore(int n) {
+  if (n <= 0) return 0;
+  if (n <= 3) return n * 10;
+  if (n <= 7) return n * (5 * n - 5);
+  return n * 30;
+}
+
 // ---------------------------------------------------------------- gravity
 
 GravityResult ApplyGravity(Grid& g, const std::vector<CellPos>& destroyed) {

@@ -117,6 +117,10 @@ BoostType ChooseBoostType(const std::vector<CellPos>& allMatched);
 // board and without duplicates; empty cells are not filtered out.
 std::vector<CellPos> BoostArea(BoostType type, CellPos at, int rows, int cols);
 
+// Points for clearing `count` pieces at once, and the points of each piece a boost removes.
+int ComputeScore(int count);
+inline constexpr int kBoostScoreBase = 10;
+
 // ---------------------------------------------------------------- gravity
 
 struct FallMove {

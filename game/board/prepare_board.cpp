@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
@@ -73,6 +74,8 @@ void PrepareBoard::Add(Mahjong* m) {
   o->localPosition = {x, 0, 0};
   o->localScale = {0.8f, 0.8f, 0.8f};
   m->SetHide(true);
+  // Queued tiles take no part in contacts: they hang level with the released tile.
+  if (auto* c = o->GetComponent<eng::Collider2D>()) c->SetEnabled(false);
   prepareList.emplace_back(m);
 }
 
@@ -94,6 +97,7 @@ Mahjong* PrepareBoard::Pop() {
     eng::DoLocalMoveX(o, SlotX(i), 0.5f);
   }
   Object* fo = front->object();
+  if (auto* c = fo->GetComponent<eng::Collider2D>()) c->SetEnabled(true);
   eng::DoScale(fo, 1.f, 0.3f);
   front->SetHide(false);
   return front;
