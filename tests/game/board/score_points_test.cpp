@@ -40,7 +40,7 @@ TEST_F(ScorePointsTest, OneBigEventRevealsTheStarsInOrderEachWithItsSound) {
     for (auto* m : score->Stars) s.push_back(Shown(m));
     shownAtSound.push_back(s);
   };
-  Load(MakeLevel({TileGoal(MahjongTypes::wan, 1, 99)}));
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 1, 99)}));
   for (int i = 0; i < 3; ++i) DestroyPieces(3);
   EXPECT_EQ(score->scoreValue, 90);
   EXPECT_EQ(score->reachStar, 0);
@@ -63,7 +63,7 @@ TEST_F(ScorePointsTest, OneBigEventRevealsTheStarsInOrderEachWithItsSound) {
 }
 
 TEST_F(ScorePointsTest, AScoreEqualToAThresholdReachesIt) {
-  Load(MakeLevel({}, {100, 300, 600}));
+  Load(GoalLevel({}, {100, 300, 600}));
   DestroyPieces(5);  // 100
   EXPECT_EQ(score->GetStar(), 1);
   EXPECT_TRUE(Shown(score->Stars[0]));
@@ -71,7 +71,7 @@ TEST_F(ScorePointsTest, AScoreEqualToAThresholdReachesIt) {
 }
 
 TEST_F(ScorePointsTest, LabelCountsUpThenTheBarFollows) {
-  Load(MakeLevel({}, {100, 300, 600}));
+  Load(GoalLevel({}, {100, 300, 600}));
   h->Step();
   eng::Object* label = score->scoreLabel->gameObject();
   DestroyPieces(8);  // 240
@@ -91,7 +91,7 @@ TEST_F(ScorePointsTest, LabelCountsUpThenTheBarFollows) {
 }
 
 TEST_F(ScorePointsTest, FourMatchScoresItsTwoEventsApart) {
-  Load(MakeLevel({}));
+  Load(GoalLevel({}));
   DestroyPieces(1);
   DestroyPieces(3);
   EXPECT_EQ(score->scoreValue, 40);
@@ -99,7 +99,7 @@ TEST_F(ScorePointsTest, FourMatchScoresItsTwoEventsApart) {
 }
 
 TEST_F(ScorePointsTest, StarMarksSitAtTheirThresholds) {
-  Load(MakeLevel({}, {150, 450, 600}));
+  Load(GoalLevel({}, {150, 450, 600}));
   float w = score->scoreProgress->rectTransform()->rect().width;
   ASSERT_GT(w, 0);
   EXPECT_NEAR(score->Stars[0]->gameObject()->parent()->localPosition.x, w * 0.25f - w / 2, 0.01);
@@ -113,7 +113,7 @@ TEST_F(ScorePointsTest, LevelWithoutThreeThresholdsIsReportedAndStillScores) {
   int id = eng::Log::AddListener([&](eng::LogLevel l, const std::string& m) {
     if (l == eng::LogLevel::Error) errors.push_back(m);
   });
-  Load(MakeLevel({}, {50}));
+  Load(GoalLevel({}, {50}));
   DestroyPieces(8);
   h->StepSeconds(1.1);
   eng::Log::RemoveListener(id);
@@ -125,7 +125,7 @@ TEST_F(ScorePointsTest, LevelWithoutThreeThresholdsIsReportedAndStillScores) {
 }
 
 TEST_F(ScorePointsTest, CollectedItemsBoostsAndCombos) {
-  Load(MakeLevel({}));
+  Load(GoalLevel({}));
   auto bubbles = CollectItemWrap::Bubbles(std::vector<Bubble*>(2, nullptr));
   auto balloons = CollectItemWrap::Balloons(std::vector<Balloon*>(3, nullptr));
   auto trees = CollectItemWrap::AppleTrees(std::vector<AppleTree*>(1, nullptr));
@@ -146,7 +146,7 @@ TEST_F(ScorePointsTest, CollectedItemsBoostsAndCombos) {
 TEST_F(ScorePointsTest, ComboBannerShowsItsPictureRisesFadesAndGoes) {
   std::vector<int> sounds;
   LevelSounds::comboEffect = [&](int n) { sounds.push_back(n); };
-  Load(MakeLevel({}));
+  Load(GoalLevel({}));
   h->Step();
   struct Case {
     int n, picture;

@@ -16,8 +16,8 @@ class ScoreStepsTest : public TopBarTest {
 TEST_F(ScoreStepsTest, LastStepFailsUnlessItWon) {
   for (bool winOnLast : {false, true}) {
     SCOPED_TRACE(winOnLast ? "won on the 20th step" : "not won");
-    EventLog log{events::kLevelFailed, events::kLevelClear};
-    Load(MakeLevel({TileGoal(MahjongTypes::wan, 5, 1)}, {100, 300, 600}, 20));
+    BusLog log{events::kLevelFailed, events::kLevelClear};
+    Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}, {100, 300, 600}, 20));
     EXPECT_EQ(score->stepLabel->text(), "20");
     Steps(19);
     EXPECT_EQ(score->stepLabel->text(), "1");
@@ -37,8 +37,8 @@ TEST_F(ScoreStepsTest, LastStepFailsUnlessItWon) {
 }
 
 TEST_F(ScoreStepsTest, RecoveredStepsReviveAndTheNextFailureComesThatMuchLater) {
-  EventLog log{events::kLevelFailed, events::kReviveGame};
-  Load(MakeLevel({TileGoal(MahjongTypes::wan, 5, 1)}, {100, 300, 600}, 20));
+  BusLog log{events::kLevelFailed, events::kReviveGame};
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}, {100, 300, 600}, 20));
   Steps(20);
   ASSERT_EQ(log.Count(events::kLevelFailed), 1);
   IntParamWrap five{5};
@@ -54,8 +54,8 @@ TEST_F(ScoreStepsTest, RecoveredStepsReviveAndTheNextFailureComesThatMuchLater) 
 }
 
 TEST_F(ScoreStepsTest, WithoutALimitStepsAreCountedButNeverFail) {
-  EventLog log{events::kLevelFailed};
-  Load(MakeLevel({TileGoal(MahjongTypes::wan, 5, 1)}, {100, 300, 600}, 0));
+  BusLog log{events::kLevelFailed};
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}, {100, 300, 600}, 0));
   EXPECT_FALSE(Shown(score->stepLabel));
   EXPECT_TRUE(Shown(score->avatarImage));
   Steps(60);
@@ -63,7 +63,7 @@ TEST_F(ScoreStepsTest, WithoutALimitStepsAreCountedButNeverFail) {
   EXPECT_EQ(score->allStep, 60);
 
   // The next level with a limit shows the count again.
-  Load(MakeLevel({}, {100, 300, 600}, 12));
+  Load(GoalLevel({}, {100, 300, 600}, 12));
   EXPECT_TRUE(Shown(score->stepLabel));
   EXPECT_FALSE(Shown(score->avatarImage));
   EXPECT_EQ(score->allStep, 0);
@@ -74,7 +74,7 @@ TEST_F(ScoreStepsTest, WinTimesTheAttemptStoresTheTotalAndReportsAFailedPost) {
   std::vector<std::string> lines;
   int id = eng::Log::AddListener([&](eng::LogLevel, const std::string& m) { lines.push_back(m); });
   eng::Clock().SetFixed(1'700'000'000'000);
-  Load(MakeLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
   EventManager::Emit(events::kStartGame);
   DestroyPieces(8);
   eng::Clock().AdvanceSeconds(125);
@@ -101,7 +101,7 @@ TEST_F(ScoreStepsTest, TotalOfTwoWinsSurvivesARestartAndIsPosted) {
     done(false, "{}");
   };
   ScoreServer::post = server;
-  Load(MakeLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
   DestroyPieces(6);  // 150
   Destroy({Tile(MahjongTypes::wan, 5)});  // +10
   EXPECT_EQ(Storage::Instance().GetInt(kScoreKey), 160);
@@ -113,7 +113,7 @@ TEST_F(ScoreStepsTest, TotalOfTwoWinsSurvivesARestartAndIsPosted) {
   h->Step();
   Bind();
   EXPECT_EQ(score->GetScore(), 160);
-  Load(MakeLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
   DestroyPieces(4);  // 60
   Destroy({Tile(MahjongTypes::wan, 5)});
   EXPECT_EQ(score->GetScore(), 230);

@@ -14,8 +14,8 @@ class GoalTest : public TopBarTest {};
 TEST_F(GoalTest, WithoutTargetsTheFirstDestroyOrCollectWinsOnce) {
   for (bool collect : {false, true}) {
     SCOPED_TRACE(collect ? "collect-items" : "destroy-mahjongs");
-    EventLog log{events::kLevelClear, events::kCollectStar};
-    Load(MakeLevel({}));
+    BusLog log{events::kLevelClear, events::kCollectStar};
+    Load(GoalLevel({}));
     EXPECT_TRUE(goal->goalItemList.empty());
     EXPECT_FALSE(goal->IsWin());
     if (collect) {
@@ -35,8 +35,8 @@ TEST_F(GoalTest, WithoutTargetsTheFirstDestroyOrCollectWinsOnce) {
 }
 
 TEST_F(GoalTest, CountMovesWhenTheCopiesSetOffAndTheyLandOnTheirItem) {
-  EventLog log{events::kLevelClear};
-  Load(MakeLevel({TileGoal(MT::wan, 3, 5)}));
+  BusLog log{events::kLevelClear};
+  Load(GoalLevel({TileGoal(MT::wan, 3, 5)}));
   h->Step();
   GoalItem* item = Item(0);
   EXPECT_EQ(item->finshedLabel->text(), "5");
@@ -71,10 +71,10 @@ TEST_F(GoalTest, CountMovesWhenTheCopiesSetOffAndTheyLandOnTheirItem) {
 }
 
 TEST_F(GoalTest, TilesBeyondTheGoalFlyNowhere) {
-  EventLog log{events::kLevelClear};
+  BusLog log{events::kLevelClear};
   int completeSounds = 0;
   LevelSounds::completeGoal = [&] { ++completeSounds; };
-  Load(MakeLevel({TileGoal(MT::wan, 3, 5)}));
+  Load(GoalLevel({TileGoal(MT::wan, 3, 5)}));
   Destroy(MakeTiles(MT::wan, 3, 3));
   h->StepSeconds(1.1);
   Destroy(MakeTiles(MT::wan, 3, 7));
@@ -89,7 +89,7 @@ TEST_F(GoalTest, TilesBeyondTheGoalFlyNowhere) {
 }
 
 TEST_F(GoalTest, EqualTargetsFillInLevelOrder) {
-  Load(MakeLevel({TileGoal(MT::tong, 7, 3), TileGoal(MT::tong, 7, 3)}));
+  Load(GoalLevel({TileGoal(MT::tong, 7, 3), TileGoal(MT::tong, 7, 3)}));
   Destroy(MakeTiles(MT::tong, 7, 2));
   EXPECT_EQ(Item(0)->toGo(), 1);
   EXPECT_EQ(Item(1)->toGo(), 3);
@@ -100,7 +100,7 @@ TEST_F(GoalTest, EqualTargetsFillInLevelOrder) {
 }
 
 TEST_F(GoalTest, GoldTilesCountOnlyForSpecialGoalsAndPlainOnlyForPlain) {
-  Load(MakeLevel({TileGoal(MT::wan, 3, 2, TargetType::Destroy), TileGoal(MT::wan, 3, 2, TargetType::DestroySpecial)}));
+  Load(GoalLevel({TileGoal(MT::wan, 3, 2, TargetType::Destroy), TileGoal(MT::wan, 3, 2, TargetType::DestroySpecial)}));
   Destroy({Tile(MT::wan, 3, true), Tile(MT::wan, 3, false), Tile(MT::wan, 3, true), Tile(MT::wan, 3, true)});
   EXPECT_EQ(Item(0)->content.finishedNumber, 1);
   EXPECT_TRUE(Item(1)->content.isFinished);
@@ -117,8 +117,8 @@ TEST_F(GoalTest, GoldTilesCountOnlyForSpecialGoalsAndPlainOnlyForPlain) {
 }
 
 TEST_F(GoalTest, CollectedBalloonsCountEvenBeyondTheGoal) {
-  EventLog log{events::kLevelClear};
-  Load(MakeLevel({ItemGoal(MT::balloon, 2), TileGoal(MT::wan, 1, 1)}));
+  BusLog log{events::kLevelClear};
+  Load(GoalLevel({ItemGoal(MT::balloon, 2), TileGoal(MT::wan, 1, 1)}));
   // The balloons' own objects are not known here: their copies start from the board's middle.
   auto w = CollectItemWrap::Balloons(std::vector<Balloon*>(3, nullptr));
   EventManager::Emit(events::kCollectItems, &w);
@@ -138,7 +138,7 @@ TEST_F(GoalTest, CollectedBalloonsCountEvenBeyondTheGoal) {
 }
 
 TEST_F(GoalTest, CollectedBubblesFlyFromWhereTheyAre) {
-  Load(MakeLevel({ItemGoal(MT::bubble, 5)}));
+  Load(GoalLevel({ItemGoal(MT::bubble, 5)}));
   auto* o = eng::Object::Create("Bubble", board);
   o->localPosition = {3.4f, -5.2f, 0};
   auto* bubble = o->AddComponent<Bubble>();
@@ -162,7 +162,7 @@ TEST_F(GoalTest, ThemeDecidesNumberHintsAndFaceScale) {
     SCOPED_TRACE(c.theme);
     Data().themeIndex = c.theme;
     Data().disableShowNumberHit = false;
-    Load(MakeLevel({TileGoal(MT::wan, 6, 2), TileGoal(MT::feng, 2, 2)}));
+    Load(GoalLevel({TileGoal(MT::wan, 6, 2), TileGoal(MT::feng, 2, 2)}));
     EXPECT_EQ(Shown(Item(0)->numberLabel), c.hint);
     if (c.hint) {
       EXPECT_EQ(Item(0)->numberLabel->text(), "6");
@@ -173,7 +173,7 @@ TEST_F(GoalTest, ThemeDecidesNumberHintsAndFaceScale) {
   }
   // Switching hints off hides them on every goal at once.
   Data().themeIndex = 1;
-  Load(MakeLevel({TileGoal(MT::wan, 6, 2), TileGoal(MT::tiao, 1, 2)}));
+  Load(GoalLevel({TileGoal(MT::wan, 6, 2), TileGoal(MT::tiao, 1, 2)}));
   EXPECT_TRUE(Shown(Item(0)->numberLabel) && Shown(Item(1)->numberLabel));
   Data().disableShowNumberHit = true;
   EventManager::Emit(events::kHintShowChange);
@@ -182,7 +182,7 @@ TEST_F(GoalTest, ThemeDecidesNumberHintsAndFaceScale) {
 
 TEST_F(GoalTest, ThemeChangeRedrawsTilesAndGold) {
   Data().themeIndex = 1;
-  Load(MakeLevel({TileGoal(MT::tong, 2, 2, TargetType::DestroySpecial), TileGoal(MT::tong, 2, 2), ItemGoal(MT::chest, 1)}));
+  Load(GoalLevel({TileGoal(MT::tong, 2, 2, TargetType::DestroySpecial), TileGoal(MT::tong, 2, 2), ItemGoal(MT::chest, 1)}));
   GoalItem* gold = Item(0);
   EXPECT_EQ(Tex(gold->back->sprite), Tex(Mahjong::GetGoldSprite(1)));
   EXPECT_FALSE(Shown(gold->goldCover));
@@ -202,13 +202,13 @@ TEST_F(GoalTest, ThemeChangeRedrawsTilesAndGold) {
 }
 
 TEST_F(GoalTest, ANewLevelRebuildsTheGoalsAndCanBeWonAgain) {
-  EventLog log{events::kLevelClear};
-  Load(MakeLevel({TileGoal(MT::wan, 1, 1)}));
+  BusLog log{events::kLevelClear};
+  Load(GoalLevel({TileGoal(MT::wan, 1, 1)}));
   Destroy({Tile(MT::wan, 1)});
   EXPECT_EQ(log.entries.size(), 1u);
   h->StepSeconds(1.1);
 
-  Load(MakeLevel({TileGoal(MT::wan, 2, 1), TileGoal(MT::wan, 3, 1), ItemGoal(MT::toy, 1)}));
+  Load(GoalLevel({TileGoal(MT::wan, 2, 1), TileGoal(MT::wan, 3, 1), ItemGoal(MT::toy, 1)}));
   EXPECT_FALSE(goal->IsWin());
   ASSERT_EQ(goal->goalItemList.size(), 3u);
   h->Step();
@@ -226,7 +226,7 @@ TEST_F(GoalTest, WinPlaysTheGoalSoundsBeforeTheEvents) {
   LevelSounds::levelComplete = [&] { order.push_back("level"); };
   eng::Lifetime listener;
   EventManager::On(events::kLevelClear, &listener, "o", [&](EventParam) { order.push_back("level-clear"); });
-  Load(MakeLevel({TileGoal(MT::wan, 1, 1)}));
+  Load(GoalLevel({TileGoal(MT::wan, 1, 1)}));
   Destroy({Tile(MT::wan, 1)});
   EXPECT_EQ(order, (std::vector<std::string>{"goal", "all", "level", "level-clear"}));
 }

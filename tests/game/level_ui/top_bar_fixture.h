@@ -25,14 +25,14 @@ namespace tf::test {
 inline constexpr const char* kTopBarScene = "TopBarFixture";
 
 // Every event the top bar emits, in order, with its failed type or score argument.
-struct EventLog : eng::Lifetime {
+struct BusLog : eng::Lifetime {
   struct Entry {
     std::string name;
     std::string failedType;
     Score* score = nullptr;
   };
   std::vector<Entry> entries;
-  explicit EventLog(std::initializer_list<const char*> names) {
+  explicit BusLog(std::initializer_list<const char*> names) {
     for (const char* n : names)
       EventManager::On(n, this, "log", [this, n](EventParam p) {
         Entry e;
@@ -54,7 +54,7 @@ struct EventLog : eng::Lifetime {
   }
 };
 
-inline Level MakeLevel(std::vector<TargetContent> targets, std::vector<int> stars = {100, 300, 600},
+inline Level GoalLevel(std::vector<TargetContent> targets, std::vector<int> stars = {100, 300, 600},
                        int stepLimit = 0) {
   Level l;
   l.name = "fixture";
