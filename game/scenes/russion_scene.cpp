@@ -21,7 +21,11 @@
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
+#include "game/board/score.h"
 #include "game/board/score_pool.h"
+#include "game/level_ui/goal.h"
+#include "game/level_ui/top_bar.h"
+#include "game/toolkit/audio/audio_player.h"
 #include "game/services/vibration_controller.h"
 #include "game/toolkit/audio/audio_player.h"
 
@@ -62,6 +66,8 @@ class LevelRulesStandIn : public eng::Component {
   LevelManager* levelManager = nullptr;
   eng::ui::Text* label = nullptr;
   float pauseAfterEnd = 2.f;
+  // Off when the real goal panel and score are in the scene: then it only moves on.
+  bool countRules = true;
 
   void OnLevelLoaded(EventParam) {
     level_ = levelManager ? levelManager->currentLevel : nullptr;
@@ -72,7 +78,7 @@ class LevelRulesStandIn : public eng::Component {
   }
   void OnDestroyMahjongs(EventParam p) {
     const MahjongsWrap* w = p.As<MahjongsWrap>();
-    if (!w || !level_ || ended_) return;
+    if (!countRules || !w || !level_ || ended_) return;
     for (Mahjong* m : w->mahjongs)
       for (size_t i = 0; i < level_->targets.size(); ++i) {
         const TargetContent& t = level_->targets[i];
@@ -87,7 +93,7 @@ class LevelRulesStandIn : public eng::Component {
     }
   }
   void OnOneStep(EventParam) {
-    if (!level_ || ended_) return;
+    if (!countRules || !level_ || ended_) return;
     ++steps_;
     Show();
     if (level_->stepLimit > 0 && steps_ >= level_->stepLimit) {
@@ -246,7 +252,18 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
   board->MainCamera = cam;
   board->autoFallMode = options.autoFallMode;
 
-  if (options.withStandInRules) {
+  if (options.withTopBar) {
+    BuildLevelTopBar(canvasObj).goal->mainCamera = cam;
+    // The goals' and the score's sounds come from the game's audio player.
+    LevelSounds::getStar = [] { AudioPlayer::PlayGetStar(); };
+    LevelSounds::completeGoal = [] { AudioPlayer::PlayCompleteGoal(); };
+    LevelSounds::completeAllGoals = [] { AudioPlayer::PlayCompleteAllGoals(); };
+    LevelSounds::levelComplete = [] { AudioPlayer::PlayLevelComplete(); };
+    LevelSounds::comboEffect = [](int n) { AudioPlayer::PlayComboEffect(n); };
+  }
+  if (options.withStandInRules && options.withTopBar) {
+    root->AddComponent<LevelRulesStandIn>()->countRules = false;
+  } else if (options.withStandInRules) {
     Object* info = Object::Create("LevelInfo", canvasObj);
     auto* rt = eng::ui::RectOf(info);
     rt->anchorMin = {0, 1};

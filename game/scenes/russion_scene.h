@@ -13,8 +13,10 @@ struct RussionOptions {
   bool withStarter = true;
   // Emit "start-game" once the level has loaded (until the ready dialog does it).
   bool autoStart = true;
-  // The stand-in goal and step counter that lets a level end (until the goal panel and the
-  // score exist).
+  // The top bar: goal panel, score, steps and stars; they decide the win and the step-out.
+  bool withTopBar = true;
+  // Moves on by itself after a win or a loss (until the level dialogs exist). Without the top
+  // bar it also stands in for the goals and the step count, so that a level can end.
   bool withStandInRules = true;
   bool autoFallMode = false;
 };

@@ -131,10 +131,12 @@ class BoardScene : public ::testing::Test {
     LevelManager::currentLevelIndex = 1;
   }
 
-  // Boots the level scene (no starter, no stand-in rules) and builds `level` on it.
+  // Boots the level scene (no starter, no goals or score, no stand-in rules) and builds
+  // `level` on it.
   void Play(std::shared_ptr<Level> level, RussionOptions opt = {}) {
     opt.withStarter = false;
     opt.autoStart = false;
+    opt.withTopBar = false;
     opt.withStandInRules = false;
     Boot(opt);
     Rebuild(level);
