@@ -441,19 +441,19 @@ eng::ui::Text* GoalText(eng::Object* parent, const char* name, eng::Vec2 size, e
 
 eng::Object* BuildGoalItem(eng::Object* parent) {
   auto* o = eng::Object::Create("GoalItem", parent);
-  eng::ui::RectOf(o)->sizeDelta = {150, 180};
+  eng::ui::RectOf(o)->sizeDelta = {108, 150};
   auto* item = o->AddComponent<GoalItem>();
   // A tile of the board's proportions (1.12 x 1.48).
-  constexpr eng::Vec2 kTile{106, 140};
-  item->back = GoalImage(o, "Back", kTile);
-  item->goldCover = GoalImage(o, "GoldCover", kTile);
+  constexpr eng::Vec2 kTile{82, 108};
+  item->back = GoalImage(o, "Back", kTile, {0, 8});
+  item->goldCover = GoalImage(o, "GoldCover", kTile, {0, 8});
   item->goldCover->gameObject()->SetActive(false);
-  item->face = GoalImage(o, "Face", kTile);
-  item->numberLabel = GoalText(o, "Number", {36, 36}, {-38, 56}, 26, eng::Color::FromRGBA8(170, 30, 30),
+  item->face = GoalImage(o, "Face", kTile, {0, 8});
+  item->numberLabel = GoalText(o, "Number", {28, 28}, {-28, 48}, 22, eng::Color::FromRGBA8(170, 30, 30),
                                eng::ui::TextAnchor::MiddleCenter);
-  item->finshedLabel = GoalText(o, "Count", {90, 60}, {36, -66}, 48, eng::Color::White(),
+  item->finshedLabel = GoalText(o, "Count", {80, 48}, {22, -52}, 40, eng::Color::White(),
                                 eng::ui::TextAnchor::MiddleRight);
-  item->finishedImage = GoalImage(o, "Tick", {72, 72}, {44, -58});
+  item->finishedImage = GoalImage(o, "Tick", {54, 54}, {36, -46});
   item->finishedImage->sprite = eng::Res().LoadSprite("Textures/LevelUI/tick");
   if (!item->finishedImage->sprite) item->finishedImage->SetColor(eng::Color::FromRGBA8(80, 200, 90));
   item->finishedImage->gameObject()->SetActive(false);

@@ -57,6 +57,8 @@ eng::ui::Text* Label(eng::Object* o, int size, eng::ui::TextAnchor align, eng::C
 }
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr float kBarHeight = 230;  // reference units of a 1920-high screen
+constexpr float kBarWidth = 280;
 const eng::Color kInk = eng::Color::White();
 const eng::Color kGold = eng::Color::FromRGBA8(255, 226, 110);
 
@@ -75,38 +77,41 @@ LevelTopBar BuildLevelTopBar(eng::Object* canvasParent) {
   RectOf(out.root)->Stretch();
   out.root->AddComponent<eng::ui::SafeArea>();
 
-  out.bar = Node(out.root, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 430}, {0, 0});
+  // One strip along the top, low enough to leave the hanging tile in view.
+  out.bar = Node(out.root, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, kBarHeight}, {0, 0});
   Picture(out.bar, Art("top_bar", 48), eng::Color::FromRGBA8(28, 44, 78, 230));
 
-  auto* title = Node(out.bar, "LevelTitle", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 84}, {0, -14});
-  out.title = Label(title, 50, eng::ui::TextAnchor::MiddleCenter, kInk);
-
   // Steps left, or the player's avatar on levels without a limit.
-  auto* steps = Node(out.bar, "Steps", {0, 1}, {0, 1}, {0, 1}, {200, 200}, {28, -104});
+  auto* steps = Node(out.bar, "Steps", {0, 1}, {0, 1}, {0, 1}, {170, 170}, {22, -30});
   Picture(steps, Art("step_badge"), eng::Color::FromRGBA8(60, 96, 160));
-  auto* stepText = Node(steps, "StepLabel", kCentre, kCentre, kCentre, {200, 110}, {0, 4});
-  auto* stepLabel = Label(stepText, 84, eng::ui::TextAnchor::MiddleCenter, kInk);
-  auto* avatar = Node(steps, "Avatar", kCentre, kCentre, kCentre, {150, 150}, {0, 0});
+  auto* stepText = Node(steps, "StepLabel", kCentre, kCentre, kCentre, {170, 100}, {0, 2});
+  auto* stepLabel = Label(stepText, 72, eng::ui::TextAnchor::MiddleCenter, kInk);
+  auto* avatar = Node(steps, "Avatar", kCentre, kCentre, kCentre, {130, 130}, {0, 0});
   auto* avatarImage = Picture(avatar, Art("avatar"), eng::Color::FromRGBA8(240, 200, 140));
   avatar->SetActive(false);
 
   // Goals, laid out in a row in the middle of their panel.
-  auto* goalPanel = Node(out.bar, "GoalPanel", {0, 1}, {1, 1}, {0.5f, 1}, {-(252 + 28), 200}, {(252 - 28) / 2.f, -104});
+  constexpr float kGoalLeft = 210, kGoalRight = 372;
+  auto* goalPanel = Node(out.bar, "GoalPanel", {0, 1}, {1, 1}, {0.5f, 1}, {-(kGoalLeft + kGoalRight), 176},
+                         {(kGoalLeft - kGoalRight) / 2.f, -27});
   Picture(goalPanel, Art("goal_panel", 32), eng::Color::FromRGBA8(255, 255, 255, 40));
   auto* content = eng::Object::Create("Content", goalPanel);
-  RectOf(content)->Stretch(16, 8, 16, 8);
+  RectOf(content)->Stretch(10, 6, 10, 6);
   auto* row = content->AddComponent<eng::ui::HorizontalLayoutGroup>();
-  row->spacing = 18;
+  row->spacing = 12;
   row->childAlignment = eng::ui::TextAnchor::MiddleCenter;
   row->childForceExpandWidth = row->childForceExpandHeight = false;
 
-  // Score, its bar and the star marks on it.
-  auto* scorePanel = Node(out.bar, "Score", {0, 1}, {1, 1}, {0.5f, 1}, {-56, 96}, {0, -318});
-  auto* scoreText = Node(scorePanel, "ScoreLabel", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {240, 90}, {120, 0});
-  auto* scoreLabel = Label(scoreText, 60, eng::ui::TextAnchor::MiddleCenter, kGold);
+  // Title, score, its bar and the star marks, stacked on the right. The score is a child of
+  // the strip, so its combo banners rise from the middle of the screen.
+  auto* title = Node(out.bar, "LevelTitle", {1, 1}, {1, 1}, {0.5f, 1}, {340, 46}, {-14 - 175, -12});
+  out.title = Label(title, 34, eng::ui::TextAnchor::MiddleCenter, kInk);
+  auto* scorePanel = Node(out.bar, "Score", {1, 1}, {1, 1}, {1, 1}, {350, kBarHeight - 20}, {-14, -10});
+  auto* scoreText = Node(scorePanel, "ScoreLabel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {340, 64}, {0, -48});
+  auto* scoreLabel = Label(scoreText, 54, eng::ui::TextAnchor::MiddleCenter, kGold);
   scoreLabel->SetText("0");
-  auto* bar = Node(scorePanel, "Bar", {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {620, 40}, {-310 - 56, 0});
-  Picture(bar, Art("bar_bg", 18), eng::Color::FromRGBA8(16, 24, 44));
+  auto* bar = Node(scorePanel, "Bar", {0.5f, 0}, {0.5f, 0}, kCentre, {kBarWidth, 28}, {-8, 40});
+  Picture(bar, Art("bar_bg", 13), eng::Color::FromRGBA8(16, 24, 44));
   auto* fill = eng::Object::Create("Fill", bar);
   RectOf(fill)->Stretch();
   auto* progress = Picture(fill, Art("bar_fill"), eng::Color::FromRGBA8(255, 196, 60));
@@ -123,10 +128,10 @@ LevelTopBar BuildLevelTopBar(eng::Object* canvasParent) {
   for (int i = 0; i < 3; ++i) {
     std::string name = "StarHolder" + std::to_string(i);
     // Mark 2 sits at the bar's end; marks 0 and 1 move to their thresholds when a level loads.
-    float x = i == 2 ? 310.f : (i - 1) * 150.f;
-    auto* holder = Node(bar, name.c_str(), kCentre, kCentre, kCentre, {84, 84}, {x, 0});
+    float x = i == 2 ? kBarWidth / 2 : (i - 1) * kBarWidth / 4;
+    auto* holder = Node(bar, name.c_str(), kCentre, kCentre, kCentre, {62, 62}, {x, 0});
     Picture(holder, Art("star_empty"), eng::Color::FromRGBA8(90, 100, 130));
-    auto* mark = Node(holder, "Star", kCentre, kCentre, kCentre, {84, 84}, {0, 0});
+    auto* mark = Node(holder, "Star", kCentre, kCentre, kCentre, {62, 62}, {0, 0});
     score->Stars[i] = Picture(mark, Art("star"), kGold);
     mark->SetActive(false);
   }

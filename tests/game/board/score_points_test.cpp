@@ -163,6 +163,11 @@ TEST_F(ScorePointsTest, ComboBannerShowsItsPictureRisesFadesAndGoes) {
     // Under the score's grandparent, at its origin.
     EXPECT_EQ(banner->gameObject()->parent(), score->gameObject()->parent()->parent());
     EXPECT_FLOAT_EQ(banner->gameObject()->localPosition.y, 0.f);
+    // The top bar puts that origin in the middle of the screen, clear of the bar.
+    eng::ui::Canvas::ForceUpdateCanvases();
+    eng::Vec2 at = banner->gameObject()->GetComponent<eng::ui::RectTransform>()->LocalToScreen({0, 0});
+    EXPECT_NEAR(at.x, 540 / 2, 5);
+    EXPECT_NEAR(at.y, 960 / 2, 5);
   }
   EXPECT_EQ(score->combo, 1 + 3 + 5);
   EXPECT_EQ(sounds, (std::vector<int>{2, 4, 6}));
