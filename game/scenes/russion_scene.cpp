@@ -36,6 +36,9 @@ using eng::Vec3;
 
 namespace {
 
+// World units the board sits below the screen's middle when the top bar is shown.
+constexpr float kBoardDrop = 1.0f;
+
 eng::Resources* Res() {
   eng::Engine* e = eng::Engine::TryGet();
   return e ? e->Service<eng::Resources>() : nullptr;
@@ -218,6 +221,8 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
 
   // Board, queue pane and the colliders above and below the board.
   Object* boardObj = Object::Create("Board", root);
+  // A little below the middle: the top bar and the hanging tile share the room above it.
+  if (options.withTopBar) boardObj->localPosition.y = -kBoardDrop;
   Object* queueObj = Object::Create("PrepareBoard", root);
   Object* top = Object::Create("TopCollider", root);
   Object* bottom = Object::Create("BottomCollider", root);
