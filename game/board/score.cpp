@@ -136,6 +136,7 @@ void Score::Reset(const Level& level) {
     scoreLabel->gameObject()->localScale = {1, 1, 1};
   }
   if (scoreProgress) scoreProgress->SetFillAmount(0);
+  ShowScore(0);
   ShowSteps();
   bool limited = stepLimit != 0;
   if (stepLabel) stepLabel->gameObject()->SetActive(limited);

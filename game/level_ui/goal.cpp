@@ -84,7 +84,10 @@ void GoalItem::SetGoalContent(const GoalContent& c) {
   } else {
     auto picture = ItemPicture(c.target.type);
     // Without its picture the item is left as it was.
-    if (!picture) return;
+    if (!picture) {
+      LDebug::LogWarning("Goal", std::string("no picture for a collect goal of kind ") + KindName(c.target.type));
+      return;
+    }
     if (back) {
       back->preserveAspect = true;
       SetPicture(back, picture);
@@ -101,7 +104,7 @@ void GoalItem::SetGoldenBG() {
   if (t.targetType != TargetType::Destroy) {
     auto gold = Mahjong::GetGoldSprite();
     if (TileTheme::IsClassic(TileTheme::Current())) {
-      if (back && gold) back->sprite = gold;
+      if (back && gold) SetPicture(back, gold);
       Show(goldCover, false);
     } else {
       if (goldCover) SetPicture(goldCover, gold);
@@ -445,10 +448,13 @@ eng::Object* BuildGoalItem(eng::Object* parent) {
   auto* item = o->AddComponent<GoalItem>();
   // A tile of the board's proportions (1.12 x 1.48).
   constexpr eng::Vec2 kTile{82, 108};
+  // Pictures show once a goal gives them one.
   item->back = GoalImage(o, "Back", kTile, {0, 8});
+  item->back->gameObject()->SetActive(false);
   item->goldCover = GoalImage(o, "GoldCover", kTile, {0, 8});
   item->goldCover->gameObject()->SetActive(false);
   item->face = GoalImage(o, "Face", kTile, {0, 8});
+  item->face->gameObject()->SetActive(false);
   item->numberLabel = GoalText(o, "Number", {28, 28}, {-28, 48}, 22, eng::Color::FromRGBA8(170, 30, 30),
                                eng::ui::TextAnchor::MiddleCenter);
   item->finshedLabel = GoalText(o, "Count", {80, 48}, {22, -52}, 40, eng::Color::White(),

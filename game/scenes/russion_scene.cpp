@@ -267,7 +267,9 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
     LevelSounds::comboEffect = [](int n) { AudioPlayer::PlayComboEffect(n); };
   }
   if (options.withStandInRules && options.withTopBar) {
-    root->AddComponent<LevelRulesStandIn>()->countRules = false;
+    auto* rules = root->AddComponent<LevelRulesStandIn>();
+    rules->levelManager = lm;
+    rules->countRules = false;
   } else if (options.withStandInRules) {
     Object* info = Object::Create("LevelInfo", canvasObj);
     auto* rt = eng::ui::RectOf(info);
