@@ -284,7 +284,7 @@ eng::Seq<> Goal::FlyGoalItem(MahjongTypes type, int number, eng::Vec3 startPos, 
   if (!fly) co_return;
   eng::Object* o = fly->gameObject();
   o->SetName("FlyGoalItem");
-  eng::ui::RectOf(o)->gameObject()->AddComponent<eng::ui::LayoutElement>()->ignoreLayout = true;
+  o->AddComponent<eng::ui::LayoutElement>()->ignoreLayout = true;
   fly->SetFlyItem(type, number, goalItem->content.target.targetType);
   // Placed once now, so the layout keeps the position set below instead of its anchors.
   auto* rt = eng::ui::RectOf(o);
@@ -399,7 +399,8 @@ void Goal::OnThemeChanged(EventParam) {
 void Goal::CheckLevelWin() {
   if (isWin) return;
   isWin = std::all_of(goalItemList.begin(), goalItemList.end(), [](const eng::Handle<GoalItem>& h) {
-    return !h || h->content.finishedNumber >= h->content.target.targetCount;
+    // A goal item that is gone (the panel being torn down) wins nothing.
+    return h && h->content.finishedNumber >= h->content.target.targetCount;
   });
   if (!isWin) return;
   LevelSounds::PlayCompleteAllGoals();
