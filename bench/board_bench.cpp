@@ -111,6 +111,7 @@ void BM_DropAndChainSimulated(benchmark::State& state) {
   RussionOptions opt;
   opt.withStarter = false;
   opt.autoStart = false;
+  opt.withTopBar = false;  // a level without targets would be won by its first clear
   opt.withStandInRules = false;
   engine->scenes().Register("BoardBench", [opt](eng::Scene& s) { BuildRussionScene(s, opt); });
   engine->scenes().LoadScene("BoardBench");
