@@ -127,3 +127,22 @@ TEST(SoftwareRenderer, ShrunkPicturesAreAveragedNotAliased) {
   for (auto [x, y] : {std::pair{9, 9}, {16, 16}, {22, 12}}) ExpectNear(Px(shot, x, y), {128, 128, 128}, 3);
   ExpectNear(Px(shot, 4, 4), {0, 0, 0});
 }
+
+TEST(SoftwareRenderer, EnlargedPicturesAreSmooth) {
+  // Black | white, two texels stretched over 40 pixels: a ramp in the middle, not a step.
+  Image img;
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+  auto tex = Texture::FromImage(std::move(img));
+  SoftwareRenderer r(40, 4);
+  r.SetClearColor({1, 0, 0, 1});
+  Quad(r, 0, 0, 0, 40, 4, Color::White(), tex.get());
+  r.OnEndOfFrame();
+  Image shot = r.Capture();
+  ExpectNear(Px(shot, 2, 1), {0, 0, 0}, 2);       // the outer quarters are the texels themselves
+  ExpectNear(Px(shot, 37, 1), {255, 255, 255}, 2);
+  ExpectNear(Px(shot, 20, 1), {134, 134, 134}, 10);  // halfway
+  EXPECT_LT(Px(shot, 15, 1)[0], Px(shot, 20, 1)[0]);
+  EXPECT_LT(Px(shot, 20, 1)[0], Px(shot, 25, 1)[0]);
+}
