@@ -121,7 +121,9 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
                                        img.height);
   if (!tex) {
     Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
-    cache_[t.id] = Entry{nullptr, t.alive, {}, false};  // don't retry every frame
+    Entry failed;  // kept so that it is not retried every frame
+    failed.alive = t.alive;
+    cache_[t.id] = std::move(failed);
     return nullptr;
   }
   std::vector<uint32_t> argb((size_t)img.width * img.height);
@@ -130,7 +132,12 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  Entry e{tex, t.alive, {}, true, img.width, img.height};
+  Entry e;
+  e.texture = tex;
+  e.alive = t.alive;
+  e.opaque = true;
+  e.w = img.width;
+  e.h = img.height;
   for (uint32_t px : argb) e.opaque &= (px >> 24) == 0xFF;
   // The own rasteriser reads the pixels; a window's canvas has no use for them.
   if (soft_.pixels) {
