@@ -137,6 +137,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
   Engine* eng = Engine::TryGet();
   if (!eng) return;
   Input& in = eng->input();
+  sdlEvent.Invoke(e);
   switch (e.type) {
     case SDL_QUIT:
       eng->NotifyQuit();
@@ -189,6 +190,15 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       in.QueueKey(e.key.keysym.sym, false);
       break;
+    case SDL_MOUSEWHEEL: {
+      float x = e.wheel.preciseX, y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        x = -x;
+        y = -y;
+      }
+      mouseWheel.Invoke(x, y);
+      break;
+    }
     case SDL_TEXTINPUT:
       textInput.Invoke(std::string(e.text.text));
       break;

@@ -46,6 +46,10 @@ class SdlWindow : public Renderer, public Window {
   // One event, as the pump handles it (tests push synthetic ones).
   void HandleEvent(const SDL_Event& e);
   SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // Every SDL event as it arrives, before the window handles it (for a library's own
+  // event handling, such as an immediate-mode overlay's SDL backend).
+  Event<const SDL_Event&> sdlEvent;
   const DrawList& lastFrame() const { return last_; }
 
  private:

@@ -126,10 +126,21 @@ TEST_F(SdlWindowTest, FocusMinimiseAndCloseBecomeNotices) {
   t.type = SDL_TEXTINPUT;
   std::snprintf(t.text.text, sizeof t.text.text, "%s", "\xe7\x8c\xab");  // a CJK character
   Push(t);
+  SDL_Event wh{};
+  wh.type = SDL_MOUSEWHEEL;
+  wh.wheel.preciseY = 2;
+  wh.wheel.y = 2;
+  Push(wh);
+  float wheel = 0;
+  win->mouseWheel.Add([&](float, float y) { wheel += y; });
+  int raw = 0;
+  win->sdlEvent.Add([&](const SDL_Event&) { ++raw; });
   win->PumpEvents();
   engine->Step();
   EXPECT_TRUE(engine->input().GetKeyDown(SDLK_a));
   EXPECT_EQ(typed, "\xe7\x8c\xab");
+  EXPECT_EQ(wheel, 2.f);
+  EXPECT_GE(raw, 3);
 
   WindowEvent(SDL_WINDOWEVENT_CLOSE);
   win->PumpEvents();
