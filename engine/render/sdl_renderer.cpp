@@ -447,8 +447,17 @@ bool SoftwareRenderer::SaveScreenshot(const std::string& path) {
 
 // ---------------------------------------------------------------- NullRenderer
 
+void NullRenderer::SetKeepFrames(bool keep) {
+  keepFrames_ = keep;
+  if (!keep) {
+    current_.Clear();
+    last_.Clear();
+  }
+}
+
 void NullRenderer::DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
                                  const int* indices, int indexCount, const ClipRect* clip) {
+  if (!keepFrames_) return;
   current_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
 }
 
@@ -464,6 +473,12 @@ Image NullRenderer::Capture() const {
   return sw.Capture();
 }
 
-bool NullRenderer::SaveScreenshot(const std::string& path) { return WriteScreenshot(Capture(), path); }
+bool NullRenderer::SaveScreenshot(const std::string& path) {
+  if (!keepFrames_) {
+    Log::Error("screenshot '" + path + "': this headless run keeps no frames");
+    return false;
+  }
+  return WriteScreenshot(Capture(), path);
+}
 
 }  // namespace eng

@@ -141,11 +141,16 @@ class NullRenderer : public Renderer {
   void OnEndOfFrame() override;
   // The last frame, rasterised with the software renderer.
   Image Capture() const;
+  // Off: submissions are dropped and wantsDrawing() says so, for the fastest simulations;
+  // screenshots then fail with a clear message.
+  void SetKeepFrames(bool keep);
+  bool wantsDrawing() const override { return keepFrames_; }
   const DrawList& lastFrame() const { return last_; }
 
  private:
   int width_, height_;
   DrawList current_, last_;
+  bool keepFrames_ = true;
 };
 
 // Copies an SDL renderer's current target into an image (RGBA, rows top to bottom).

@@ -103,6 +103,14 @@ TEST(NullRenderer, ScreenshotRasterisesTheLastFrame) {
   ExpectNear(Px(back, 5, 5), {255, 0, 0});
   // A path that cannot be written is a clear false, not a crash.
   EXPECT_FALSE(r.SaveScreenshot((dir / "missing" / "b.png").string()));
+  // A simulation that keeps no frames says so instead of saving an empty picture.
+  r.SetKeepFrames(false);
+  EXPECT_FALSE(r.wantsDrawing());
+  Quad(r, 0, 0, 0, 10, 10, {1, 0, 0, 1});
+  r.OnEndOfFrame();
+  EXPECT_TRUE(r.lastFrame().empty());
+  EXPECT_FALSE(r.SaveScreenshot((dir / "c.png").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
   std::filesystem::remove_all(dir);
 }
 
