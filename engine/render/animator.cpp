@@ -51,7 +51,10 @@ AnimState& AnimatorController::AddState(std::string name, ClipPtr clip) {
       s.clip = std::move(clip);
       return s;
     }
-  states_.push_back({std::move(name), std::move(clip), 1});
+  AnimState st;
+  st.name = std::move(name);
+  st.clip = std::move(clip);
+  states_.push_back(std::move(st));
   return states_.back();
 }
 
@@ -149,18 +152,31 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
   return true;
 }
 
-static float StateLength(const AnimState* s) {
-  float l = s && s->clip ? s->clip->Length() : 0.f;
+const AnimationClip* Animator::clip() const {
+  if (!current_) return nullptr;
+  if (!current_->blendParameter.empty() && !current_->blendClips.empty()) {
+    float v = GetFloat(current_->blendParameter);
+    const AnimState::BlendClip* best = &current_->blendClips.front();
+    for (auto& b : current_->blendClips)
+      if (std::abs(b.threshold - v) < std::abs(best->threshold - v)) best = &b;
+    return best->clip.get();
+  }
+  return current_->clip.get();
+}
+
+float Animator::StateLength() const {
+  const AnimationClip* c = clip();
+  float l = c ? c->Length() : 0.f;
   return l > 1e-6f ? l : 1.f;  // an empty state lasts a second, for exit times
 }
 
-float Animator::normalizedTime() const { return current_ ? time_ / StateLength(current_) : 0.f; }
+float Animator::normalizedTime() const { return current_ ? time_ / StateLength() : 0.f; }
 
 void Animator::Enter(const std::string& state, float normalizedTime) {
   current_ = controller_ ? controller_->FindState(state) : nullptr;
   if (!current_) return;
   state_ = state;
-  time_ = std::max(0.f, normalizedTime) * StateLength(current_);
+  time_ = std::max(0.f, normalizedTime) * StateLength();
   Apply();
   stateEntered.Invoke(state_);
 }
@@ -191,7 +207,7 @@ bool Animator::TryTransitions(float prevNorm, float norm) {
       if (pass == 0 ? !any : (any || t.from != state_)) continue;
       if (any && t.to == state_ && !t.canTransitionToSelf) continue;
       if (t.hasExitTime) {
-        bool loop = current_->clip && current_->clip->loop;
+        bool loop = clip() && clip()->loop;
         bool reached;
         if (loop && t.exitTime < 1) {
           // Each repeat of a looping clip passes the exit point once.
@@ -219,19 +235,19 @@ bool Animator::TryTransitions(float prevNorm, float norm) {
 }
 
 void Animator::FireEvents(float from, float to) {
-  const AnimationClip* clip = current_->clip.get();
-  if (!clip || clip->events.empty() || to <= from) return;
-  float len = clip->Length();
+  const AnimationClip* c = clip();
+  if (!c || c->events.empty() || to <= from) return;
+  float len = c->Length();
   std::string state = state_;
   auto fire = [&](float a, float b) {
-    for (auto& e : clip->events)
+    for (auto& e : c->events)
       if (e.time >= a && e.time < b) {
         animationEvent.Invoke(e.name);
         if (state_ != state) return false;  // a listener moved the animator on
       }
     return true;
   };
-  if (!clip->loop || len <= 0) {
+  if (!c->loop || len <= 0) {
     fire(from, to);
     return;
   }
@@ -261,8 +277,9 @@ void Animator::Update() {
 }
 
 void Animator::Apply() {
-  if (!current_ || !current_->clip || !object()) return;
-  const AnimationClip& clip = *current_->clip;
+  const AnimationClip* active = clip();
+  if (!active || !object()) return;
+  const AnimationClip& clip = *active;
   float len = clip.Length();
   float t = time_;
   if (len > 0) t = clip.loop ? std::fmod(time_, len) : std::min(time_, len);

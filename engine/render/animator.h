@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,20 @@ struct AnimState {
   std::string name;
   ClipPtr clip;  // may be empty (a state that only waits for a transition)
   float speed = 1;
+  // A state that picks its clip by a float parameter: the clip whose threshold is nearest
+  // the parameter's value plays (a normal and a sad idle on 0 and 1, say). Sprite frames
+  // cannot be mixed, so it switches rather than blends.
+  std::string blendParameter;
+  struct BlendClip {
+    float threshold;
+    ClipPtr clip;
+  };
+  std::vector<BlendClip> blendClips;
+  AnimState& BlendBy(std::string parameter, std::vector<BlendClip> clips) {
+    blendParameter = std::move(parameter);
+    blendClips = std::move(clips);
+    return *this;
+  }
 };
 
 // The state machine shared by every animator that uses it (all cats share one, say).
@@ -98,13 +113,14 @@ class AnimatorController {
     float defaultValue;
   };
   const std::vector<Param>& parameters() const { return params_; }
-  const std::vector<AnimTransition>& transitions() const { return transitions_; }
-  const std::vector<AnimState>& states() const { return states_; }
+  const std::deque<AnimTransition>& transitions() const { return transitions_; }
+  const std::deque<AnimState>& states() const { return states_; }
 
  private:
-  std::vector<AnimState> states_;
+  // Deques: states and transitions handed out by reference stay put as more are added.
+  std::deque<AnimState> states_;
   std::vector<Param> params_;
-  std::vector<AnimTransition> transitions_;
+  std::deque<AnimTransition> transitions_;
   std::string defaultState_;
 };
 using ControllerPtr = std::shared_ptr<AnimatorController>;
@@ -162,6 +178,9 @@ class Animator : public Component {
   bool Conditions(const AnimTransition& t);
   void Apply();
   void FireEvents(float from, float to);
+  // The clip the current state plays now (a blend state's nearest one).
+  const AnimationClip* clip() const;
+  float StateLength() const;
 
   ControllerPtr controller_;
   std::map<std::string, Value> params_;

@@ -108,6 +108,32 @@ TEST_F(AnimatorTest, TriggerExitTimeAndParameters) {
   EXPECT_EQ(a->GetInteger("hp"), 3);
 }
 
+TEST_F(AnimatorTest, BlendStatePicksTheNearestClip) {
+  Boot(100, 100);
+  auto clipAt = [](float scale) {
+    auto c = std::make_shared<AnimationClip>();
+    c->loop = true;
+    c->Track(AnimProperty::Scale).keys = {{0, scale}, {1, scale}};
+    return c;
+  };
+  auto c = std::make_shared<AnimatorController>();
+  c->AddParameter("IdleBlendFloat", AnimParamType::Float);
+  auto& idle = c->AddState("Idle");
+  c->AddState("Other");  // more states after taking a reference to the first
+  idle.BlendBy("IdleBlendFloat", {{0, clipAt(1)}, {1, clipAt(0.5f)}});
+  auto* o = Object::Create("cat");
+  auto* a = o->AddComponent<Animator>(c);
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 1, 1e-5);
+  a->SetFloat("IdleBlendFloat", 1);
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 0.5f, 1e-5);
+  a->SetFloat("IdleBlendFloat", 0.4f);
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 1, 1e-5);
+  EXPECT_EQ(a->currentState(), "Idle");
+}
+
 TEST_F(AnimatorTest, SpriteFramesAndLoopingExitTimeInGameTime) {
   Boot(100, 100);
   auto clip = std::make_shared<AnimationClip>();
