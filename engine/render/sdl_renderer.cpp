@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/render/soft_raster.h"
@@ -26,6 +28,7 @@ void DrawList::Add(int layer, const Texture* texture, const Vertex* vertices, in
   c.layer = layer;
   if (texture && !texture->image.empty()) {
     c.texture = texture;
+    c.textureId = texture->id;
     c.textureAlive = texture->alive;
   }
   c.firstVertex = (int)vertices_.size();
@@ -69,6 +72,22 @@ std::vector<int> DrawList::SortedOrder() const {
   if (!sorted_)
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cmds_[a].layer < cmds_[b].layer; });
   return order;
+}
+
+bool DrawList::SameAs(const DrawList& o) const {
+  if (cmds_.size() != o.cmds_.size() || vertices_.size() != o.vertices_.size() || indices_.size() != o.indices_.size())
+    return false;
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    const Cmd &a = cmds_[i], &b = o.cmds_[i];
+    if (a.layer != b.layer || a.textureId != b.textureId || a.firstVertex != b.firstVertex ||
+        a.vertexCount != b.vertexCount || a.firstIndex != b.firstIndex || a.indexCount != b.indexCount ||
+        a.clipped != b.clipped ||
+        (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.w != b.clip.w || a.clip.h != b.clip.h)))
+      return false;
+  }
+  static_assert(std::is_trivially_copyable_v<Vertex>);
+  return std::memcmp(vertices_.data(), o.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0 &&
+         std::memcmp(indices_.data(), o.indices_.data(), indices_.size() * sizeof(int)) == 0;
 }
 
 void DrawList::Swap(DrawList& o) noexcept {

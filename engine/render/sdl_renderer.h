@@ -18,6 +18,7 @@ class DrawList {
   struct Cmd {
     int layer = 0;
     const Texture* texture = nullptr;
+    uint64_t textureId = 0;
     std::weak_ptr<const bool> textureAlive;
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;
@@ -34,6 +35,8 @@ class DrawList {
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   void Swap(DrawList& o) noexcept;
+  // The same triangles, textures, layers and clips as another list (so the same picture).
+  bool SameAs(const DrawList& o) const;
 
  private:
   std::vector<Cmd> cmds_;
