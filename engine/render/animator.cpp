@@ -172,11 +172,39 @@ float Animator::StateLength() const {
 
 float Animator::normalizedTime() const { return current_ ? time_ / StateLength() : 0.f; }
 
-void Animator::Enter(const std::string& state, float normalizedTime) {
+namespace {
+float ReadProperty(Object* o, AnimProperty p) {
+  switch (p) {
+    case AnimProperty::PositionX: return o->localPosition.x;
+    case AnimProperty::PositionY: return o->localPosition.y;
+    case AnimProperty::ScaleX:
+    case AnimProperty::Scale: return o->localScale.x;
+    case AnimProperty::ScaleY: return o->localScale.y;
+    case AnimProperty::Rotation: return o->localRotation;
+    case AnimProperty::Alpha: {
+      auto* f = o->GetComponent<Fadable>();
+      return f ? f->alpha() : 1.f;
+    }
+    case AnimProperty::Active: return o->activeSelf() ? 1.f : 0.f;
+  }
+  return 0;
+}
+}  // namespace
+
+void Animator::Enter(const std::string& state, float normalizedTime, float fade) {
   current_ = controller_ ? controller_->FindState(state) : nullptr;
+  fadeFrom_.clear();
+  fadeDuration_ = fadeTime_ = 0;
   if (!current_) return;
   state_ = state;
   time_ = std::max(0.f, normalizedTime) * StateLength();
+  if (fade > 0 && clip() && object()) {
+    for (const AnimTrack& tr : clip()->tracks) {
+      Object* o = tr.path.empty() ? object() : object()->Find(tr.path);
+      fadeFrom_.push_back(o ? ReadProperty(o, tr.property) : 0.f);
+    }
+    fadeDuration_ = fade;
+  }
   Apply();
   stateEntered.Invoke(state_);
 }
@@ -228,7 +256,7 @@ bool Animator::TryTransitions(float prevNorm, float norm) {
         Log::Warning("Animator: transition to missing state '" + t.to + "'");
         return false;
       }
-      Enter(t.to, 0);
+      Enter(t.to, 0, t.duration);
       return true;
     }
   return false;
@@ -264,6 +292,10 @@ void Animator::Tick(float dt) {
   float prevNorm = normalizedTime();
   float prevTime = time_;
   time_ += dt * speed * current_->speed;
+  if (fadeDuration_ > 0) {
+    fadeTime_ += dt * speed;
+    if (fadeTime_ >= fadeDuration_) fadeDuration_ = 0;
+  }
   FireEvents(prevTime, time_);
   if (!current_) return;
   float norm = normalizedTime();
@@ -291,10 +323,13 @@ void Animator::Apply() {
     if (Object* o = target(clip.framesPath))
       if (auto* r = o->GetComponent<SpriteFrameTarget>()) r->SetFrameSprite(clip.frames[i]);
   }
-  for (const AnimTrack& tr : clip.tracks) {
+  float fade = fadeDuration_ > 0 ? std::clamp(fadeTime_ / fadeDuration_, 0.f, 1.f) : 1.f;
+  for (size_t ti = 0; ti < clip.tracks.size(); ++ti) {
+    const AnimTrack& tr = clip.tracks[ti];
     Object* o = target(tr.path);
     if (!o) continue;
     float v = tr.Evaluate(t);
+    if (fade < 1 && ti < fadeFrom_.size() && tr.property != AnimProperty::Active) v = Lerp(fadeFrom_[ti], v, fade);
     switch (tr.property) {
       case AnimProperty::PositionX: o->localPosition.x = v; break;
       case AnimProperty::PositionY: o->localPosition.y = v; break;

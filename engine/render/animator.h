@@ -64,6 +64,7 @@ struct AnimTransition {
   bool hasExitTime = false;
   float exitTime = 1;  // normalised time of the source state
   bool canTransitionToSelf = false;  // for any-state transitions
+  float duration = 0;  // seconds over which the new clip's tracks ease in from where they were
   AnimTransition& When(std::string param, AnimCondMode mode = AnimCondMode::If, float threshold = 0) {
     conditions.push_back({std::move(param), mode, threshold});
     return *this;
@@ -71,6 +72,10 @@ struct AnimTransition {
   AnimTransition& ExitTime(float t) {
     hasExitTime = true;
     exitTime = t;
+    return *this;
+  }
+  AnimTransition& Duration(float seconds) {
+    duration = seconds;
     return *this;
   }
 };
@@ -173,7 +178,7 @@ class Animator : public Component {
   };
   Value* Param(const std::string& name, AnimParamType want);
   const Value* Param(const std::string& name) const;
-  void Enter(const std::string& state, float normalizedTime);
+  void Enter(const std::string& state, float normalizedTime, float fade = 0);
   bool TryTransitions(float prevNorm, float norm);
   bool Conditions(const AnimTransition& t);
   void Apply();
@@ -187,6 +192,9 @@ class Animator : public Component {
   std::string state_;
   const AnimState* current_ = nullptr;
   float time_ = 0;  // seconds in the current state
+  // Cross-fade: each track of the new clip starts from the value it found.
+  std::vector<float> fadeFrom_;
+  float fadeTime_ = 0, fadeDuration_ = 0;
 };
 
 }  // namespace eng
