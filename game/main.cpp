@@ -7,6 +7,7 @@
 
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
+#include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     tf::LocalizationModel::SetLaunchLanguage(opt.lang);
   }
   tf::RegisterGame(*engine);
+  eng::RegisterDemoScene(engine->scenes());
   // A normal start opens the loading screen; --scene starts the same flow from another scene.
   const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
   if (!engine->scenes().IsRegistered(start)) {
