@@ -9,6 +9,8 @@
 #include "engine/boot/cli.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
+#include "game/board/gallery_scenes.h"
+#include "game/board/level_manager.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
 
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Accepted by the parser for the game's later features; refused until they exist.
-  if (opt.level > 0 || opt.autoplay || opt.runs != 1) {
-    std::fprintf(stderr, "tilefall: --level, --autoplay and --runs are not available in this build\n");
+  if (opt.autoplay || opt.runs != 1) {
+    std::fprintf(stderr, "tilefall: --autoplay and --runs are not available in this build\n");
     return 2;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
   }
   tf::RegisterGame(*engine);
   eng::RegisterDemoScene(engine->scenes());
+  tf::RegisterBoardGalleryScenes(engine->scenes());
+  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   // A normal start opens the loading screen; --scene starts the same flow from another scene.
   const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
   if (!engine->scenes().IsRegistered(start)) {

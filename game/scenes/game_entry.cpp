@@ -12,6 +12,7 @@
 #include "game/app/timers/offline_manager.h"
 #include "game/app/timers/time_manager.h"
 #include "game/scenes/basic_component.h"
+#include "game/scenes/russion_scene.h"
 #include "game/scenes/toolkit_templates.h"
 #include "game/services/vibration_controller.h"
 #include "game/toolkit/audio/audio_manager.h"
@@ -54,10 +55,10 @@ void RegisterGame(eng::Engine& engine) {
   auto& scenes = engine.scenes();
   if (auto* res = engine.Service<eng::Resources>()) RegisterToolkitTemplates(*res);
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
-  // The loading screen, the home screen and the level scene are built by later work.
+  // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register("Russion", BuildPlaceholderScene);
+  scenes.Register("Russion", [](eng::Scene& s) { BuildRussionScene(s); });
 }
 
 bool StartGame(eng::Engine& engine, const std::string& startScene) {
