@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/render/soft_raster.h"
@@ -26,6 +28,7 @@ void DrawList::Add(int layer, const Texture* texture, const Vertex* vertices, in
   c.layer = layer;
   if (texture && !texture->image.empty()) {
     c.texture = texture;
+    c.textureId = texture->id;
     c.textureAlive = texture->alive;
   }
   c.firstVertex = (int)vertices_.size();
@@ -69,6 +72,22 @@ std::vector<int> DrawList::SortedOrder() const {
   if (!sorted_)
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cmds_[a].layer < cmds_[b].layer; });
   return order;
+}
+
+bool DrawList::SameAs(const DrawList& o) const {
+  if (cmds_.size() != o.cmds_.size() || vertices_.size() != o.vertices_.size() || indices_.size() != o.indices_.size())
+    return false;
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    const Cmd &a = cmds_[i], &b = o.cmds_[i];
+    if (a.layer != b.layer || a.textureId != b.textureId || a.firstVertex != b.firstVertex ||
+        a.vertexCount != b.vertexCount || a.firstIndex != b.firstIndex || a.indexCount != b.indexCount ||
+        a.clipped != b.clipped ||
+        (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.w != b.clip.w || a.clip.h != b.clip.h)))
+      return false;
+  }
+  static_assert(std::is_trivially_copyable_v<Vertex>);
+  return std::memcmp(vertices_.data(), o.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0 &&
+         std::memcmp(indices_.data(), o.indices_.data(), indices_.size() * sizeof(int)) == 0;
 }
 
 void DrawList::Swap(DrawList& o) noexcept {
@@ -121,7 +140,9 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
                                        img.height);
   if (!tex) {
     Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
-    cache_[t.id] = Entry{nullptr, t.alive, {}, false};  // don't retry every frame
+    Entry failed;  // kept so that it is not retried every frame
+    failed.alive = t.alive;
+    cache_[t.id] = std::move(failed);
     return nullptr;
   }
   std::vector<uint32_t> argb((size_t)img.width * img.height);
@@ -130,7 +151,12 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  Entry e{tex, t.alive, {}, true, img.width, img.height};
+  Entry e;
+  e.texture = tex;
+  e.alive = t.alive;
+  e.opaque = true;
+  e.w = img.width;
+  e.h = img.height;
   for (uint32_t px : argb) e.opaque &= (px >> 24) == 0xFF;
   // The own rasteriser reads the pixels; a window's canvas has no use for them.
   if (soft_.pixels) {
@@ -440,8 +466,17 @@ bool SoftwareRenderer::SaveScreenshot(const std::string& path) {
 
 // ---------------------------------------------------------------- NullRenderer
 
+void NullRenderer::SetKeepFrames(bool keep) {
+  keepFrames_ = keep;
+  if (!keep) {
+    current_.Clear();
+    last_.Clear();
+  }
+}
+
 void NullRenderer::DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
                                  const int* indices, int indexCount, const ClipRect* clip) {
+  if (!keepFrames_) return;
   current_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
 }
 
@@ -457,6 +492,12 @@ Image NullRenderer::Capture() const {
   return sw.Capture();
 }
 
-bool NullRenderer::SaveScreenshot(const std::string& path) { return WriteScreenshot(Capture(), path); }
+bool NullRenderer::SaveScreenshot(const std::string& path) {
+  if (!keepFrames_) {
+    Log::Error("screenshot '" + path + "': this headless run keeps no frames");
+    return false;
+  }
+  return WriteScreenshot(Capture(), path);
+}
 
 }  // namespace eng

@@ -18,6 +18,7 @@ class DrawList {
   struct Cmd {
     int layer = 0;
     const Texture* texture = nullptr;
+    uint64_t textureId = 0;
     std::weak_ptr<const bool> textureAlive;
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;
@@ -34,6 +35,8 @@ class DrawList {
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   void Swap(DrawList& o) noexcept;
+  // The same triangles, textures, layers and clips as another list (so the same picture).
+  bool SameAs(const DrawList& o) const;
 
  private:
   std::vector<Cmd> cmds_;
@@ -141,11 +144,16 @@ class NullRenderer : public Renderer {
   void OnEndOfFrame() override;
   // The last frame, rasterised with the software renderer.
   Image Capture() const;
+  // Off: submissions are dropped and wantsDrawing() says so, for the fastest simulations;
+  // screenshots then fail with a clear message.
+  void SetKeepFrames(bool keep);
+  bool wantsDrawing() const override { return keepFrames_; }
   const DrawList& lastFrame() const { return last_; }
 
  private:
   int width_, height_;
   DrawList current_, last_;
+  bool keepFrames_ = true;
 };
 
 // Copies an SDL renderer's current target into an image (RGBA, rows top to bottom).

@@ -28,6 +28,14 @@ inline uint32_t Tint(uint32_t s, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t
          (Div255(((s >> 8) & 0xFF) * mg) << 8) | Div255((s & 0xFF) * mb);
 }
 
+// a + (b - a) * w / 256 on all four channels, two per multiply.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+  uint32_t iw = 256 - w;
+  uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+  return rb | ag;
+}
+
 }  // namespace
 
 void PremultiplyArgb(uint32_t* px, size_t n) {
@@ -80,6 +88,35 @@ void SoftFillRect(const SoftSurface& dst, const ClipRect& clip, float x0, float 
   const int maxX = pic->w - 1, maxY = pic->h - 1;
   const bool plain = cr == 255 && cg == 255 && cb == 255 && ca == 255;
   const int n = cx1 - cx0;
+  if (std::abs(sxPerPx) < 0.9 || std::abs(syPerPx) < 0.9) {
+    // Enlarged: blend the four nearest texels, or the picture turns blocky.
+    static thread_local std::vector<int> c0, c1;
+    static thread_local std::vector<uint32_t> cw;
+    c0.resize(n);
+    c1.resize(n);
+    cw.resize(n);
+    for (int i = 0; i < n; ++i) {
+      double sx = sxStart + i * sxPerPx - 0.5;
+      double fl = std::floor(sx);
+      c0[i] = std::clamp((int)fl, 0, maxX);
+      c1[i] = std::clamp((int)fl + 1, 0, maxX);
+      cw[i] = (uint32_t)std::clamp((int)((sx - fl) * 256.0), 0, 256);
+    }
+    for (int y = cy0; y < cy1; ++y) {
+      double sy = syStart + (y - cy0) * syPerPx - 0.5;
+      double fl = std::floor(sy);
+      const uint32_t* r0 = pic->pixels + (size_t)std::clamp((int)fl, 0, maxY) * pic->w;
+      const uint32_t* r1 = pic->pixels + (size_t)std::clamp((int)fl + 1, 0, maxY) * pic->w;
+      uint32_t wy = (uint32_t)std::clamp((int)((sy - fl) * 256.0), 0, 256);
+      uint32_t* row = dst.pixels + (size_t)y * dst.pitch + cx0;
+      for (int i = 0; i < n; ++i) {
+        uint32_t top = Mix(r0[c0[i]], r0[c1[i]], cw[i]), bottom = Mix(r1[c0[i]], r1[c1[i]], cw[i]);
+        uint32_t px = Mix(top, bottom, wy);
+        row[i] = Over(row[i], plain ? px : Tint(px, mr, mg, mb, ma));
+      }
+    }
+    return;
+  }
   // Texel column for each output column, computed once per rectangle.
   static thread_local std::vector<int> cols;
   cols.resize(n);

@@ -38,7 +38,7 @@ void WorldRenderService::OnRender() { RenderAll(); }
 void WorldRenderService::RenderAll() {
   Engine* e = Engine::TryGet();
   Renderer* r = e ? e->Service<Renderer>() : nullptr;
-  if (!r) return;
+  if (!r || !r->wantsDrawing()) return;
   for (Camera* c : Camera::allCameras()) RenderCamera(*c, *r);
 }
 
@@ -121,10 +121,17 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::main() {
-  auto all = allCameras();
-  for (Camera* c : all)
-    if (NamedMain(c)) return c;
-  return all.empty() ? nullptr : all.front();
+  // Called all the time by input code: no list is built.
+  Camera *named = nullptr, *first = nullptr;
+  auto before = [](const Camera* a, const Camera* b) {
+    return !b || a->depth < b->depth || (a->depth == b->depth && a->order_ < b->order_);
+  };
+  for (Camera* c : Cameras()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (before(c, first)) first = c;
+    if (NamedMain(c) && before(c, named)) named = c;
+  }
+  return named ? named : first;
 }
 
 int Camera::ScreenWidth() {

@@ -73,6 +73,9 @@ Image SdlWindow::ReadWindowPixels() const {
 void SdlWindow::Present() {
   if (canvas_ && !minimized_) {
     SDL_RenderPresent(renderer_);
+    ++presented_;
+    dirty_ = false;
+    lastClear_ = clearColor_;
     if (++frames_ % 60 == 0) canvas_->Sweep();
   }
   last_.Swap(current_);
@@ -80,8 +83,17 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::OnEndOfFrame() {
-  DrawFrame();
-  Present();
+  // While the player only looks at a still board, the picture stays as it is: the GPU and
+  // the battery rest until something moves.
+  bool same = !dirty_ && clearColor_ == lastClear_ && current_.SameAs(last_);
+  if (same) {
+    last_.Swap(current_);
+    current_.Clear();
+    if (canvas_ && ++frames_ % 60 == 0) canvas_->Sweep();
+  } else {
+    DrawFrame();
+    Present();
+  }
   PumpEvents();
 }
 
@@ -137,12 +149,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
   Engine* eng = Engine::TryGet();
   if (!eng) return;
   Input& in = eng->input();
+  sdlEvent.Invoke(e);
   switch (e.type) {
     case SDL_QUIT:
       eng->NotifyQuit();
       eng->RequestQuit();
       break;
     case SDL_WINDOWEVENT:
+      dirty_ = true;  // shown, uncovered, resized, ...: draw again
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           eng->NotifyQuit();
@@ -156,10 +170,19 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
           minimized_ = false;
           if (!focusLost_) SetPaused(false);
           break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every upload is gone with the device; start the cache afresh.
+      if (renderer_) canvas_ = std::make_unique<SdlCanvas>(renderer_);
+      dirty_ = true;
       break;
     // Touches arrive as mouse events too (SDL synthesises them), so the pointer follows
     // the mouse events alone and fingers only count.
@@ -189,6 +212,15 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       in.QueueKey(e.key.keysym.sym, false);
       break;
+    case SDL_MOUSEWHEEL: {
+      float x = e.wheel.preciseX, y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        x = -x;
+        y = -y;
+      }
+      mouseWheel.Invoke(x, y);
+      break;
+    }
     case SDL_TEXTINPUT:
       textInput.Invoke(std::string(e.text.text));
       break;

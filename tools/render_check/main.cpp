@@ -152,14 +152,15 @@ int main(int argc, char** argv) {
   ps->startSpeedMax = 3.5f;
   ps->startLifetimeMin = 0.6f;
   ps->startLifetimeMax = 1.1f;
-  ps->startSizeMin = 0.12f;
-  ps->startSizeMax = 0.25f;
+  ps->startSizeMin = 0.25f;
+  ps->startSizeMax = 0.45f;
   ps->gravity = {0, -3};
   ps->startColor = {1, 0.5f, 0.2f, 1};
   ps->startColorAlt = {1, 1, 0.4f, 1};
   ps->colorOverLifeEnd = {1, 1, 1, 0};
   ps->sizeOverLifeEnd = 0.3f;
   ps->sortingOrder = 70;
+  ps->sprite = SoftDotSprite();
   ps->Seed(1);
 
   // A chest that bounces in a loop through its animator.

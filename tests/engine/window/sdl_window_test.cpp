@@ -102,6 +102,31 @@ TEST_F(SdlWindowTest, MouseBecomesThePointerInPicturePixels) {
   EXPECT_NEAR(engine->input().pointerPosition().y, 300, 1.5);
 }
 
+TEST_F(SdlWindowTest, AStillPictureIsNotDrawnAgain) {
+  auto frame = [&](float x) {
+    Vertex v[3] = {{x, 0, {1, 0, 0, 1}}, {x + 100, 0, {1, 0, 0, 1}}, {x, 100, {1, 0, 0, 1}}};
+    win->DrawTriangles(0, nullptr, v, 3, nullptr, 0);
+    engine->Step();
+  };
+  frame(0);
+  frame(0);  // the window's own start-up events ask for one more drawing
+  int64_t shown = win->presentedFrames();
+  frame(0);
+  frame(0);
+  EXPECT_EQ(win->presentedFrames(), shown);      // nothing changed
+  frame(1);
+  EXPECT_EQ(win->presentedFrames(), shown + 1);  // it moved
+  win->SetClearColor({0, 0, 1, 1});
+  frame(1);
+  EXPECT_EQ(win->presentedFrames(), shown + 2);  // new background
+  WindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  win->PumpEvents();
+  frame(1);
+  EXPECT_EQ(win->presentedFrames(), shown + 3);  // uncovered: drawn again
+  // The last frame is still there for a screenshot.
+  EXPECT_FALSE(win->lastFrame().empty());
+}
+
 TEST_F(SdlWindowTest, FocusMinimiseAndCloseBecomeNotices) {
   auto* probe = Object::Create("probe")->AddComponent<PauseProbe>();
   WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -126,10 +151,21 @@ TEST_F(SdlWindowTest, FocusMinimiseAndCloseBecomeNotices) {
   t.type = SDL_TEXTINPUT;
   std::snprintf(t.text.text, sizeof t.text.text, "%s", "\xe7\x8c\xab");  // a CJK character
   Push(t);
+  SDL_Event wh{};
+  wh.type = SDL_MOUSEWHEEL;
+  wh.wheel.preciseY = 2;
+  wh.wheel.y = 2;
+  Push(wh);
+  float wheel = 0;
+  win->mouseWheel.Add([&](float, float y) { wheel += y; });
+  int raw = 0;
+  win->sdlEvent.Add([&](const SDL_Event&) { ++raw; });
   win->PumpEvents();
   engine->Step();
   EXPECT_TRUE(engine->input().GetKeyDown(SDLK_a));
   EXPECT_EQ(typed, "\xe7\x8c\xab");
+  EXPECT_EQ(wheel, 2.f);
+  EXPECT_GE(raw, 3);
 
   WindowEvent(SDL_WINDOWEVENT_CLOSE);
   win->PumpEvents();
