@@ -233,3 +233,19 @@ TEST_F(GoalTest, WinPlaysTheGoalSoundsBeforeTheEvents) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(GoalTest, HiddenPanelCountsNothingAndCountsOnceWhenShownAgain) {
+  Load(GoalLevel({TileGoal(MahjongTypes::wan, 8, 6)}));
+  goal->gameObject()->SetActive(false);
+  Destroy(MakeTiles(MahjongTypes::wan, 8, 2));
+  EXPECT_EQ(Item(0)->toGo(), 6);
+  goal->gameObject()->SetActive(true);
+  Destroy(MakeTiles(MahjongTypes::wan, 8, 2));
+  EXPECT_EQ(Item(0)->toGo(), 4);
+}
+
+}  // namespace
+}  // namespace tf::test
