@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
   eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
-  // A normal start opens the loading screen; --scene starts the same flow from another scene.
-  const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
+  // A normal start opens the loading screen; --scene starts the same flow from another scene,
+  // and --level alone opens that level.
+  const std::string start = !opt.scene.empty() ? opt.scene : opt.level > 0 ? "Russion" : "LoadingScene";
   if (!engine->scenes().IsRegistered(start)) {
     std::fprintf(stderr, "tilefall: no scene named '%s'\n", start.c_str());
     return 2;
