@@ -112,6 +112,10 @@ class LevelRulesStandIn : public eng::Component {
   void OnWinDialog(EventParam) { Then(events::kNextLevel); }
 
  protected:
+  // The level's interface manager will start the in-level music; until it exists, this does.
+  void Start() override {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayInGameBGM();
+  }
   void OnEnable() override {
     EventManager::On(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
     EventManager::On(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
