@@ -7,8 +7,12 @@
 
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
+#include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
 #include "game/board/gallery_scenes.h"
+#include "game/board/level_manager.h"
+#include "game/toolkit/localization/localization_model.h"
+#include "game/scenes/game_entry.h"
 
 namespace {
 
@@ -38,22 +42,35 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Accepted by the parser for the game's later features; refused until they exist.
-  if (opt.level > 0 || opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
-    std::fprintf(stderr, "tilefall: --level, --autoplay, --runs and --lang are not available in this build\n");
+  if (opt.autoplay || opt.runs != 1) {
+    std::fprintf(stderr, "tilefall: --autoplay and --runs are not available in this build\n");
     return 2;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
 
   auto engine = eng::CreateEngine(opt.engine);
-  auto& scenes = engine->scenes();
-  tf::RegisterBoardGalleryScenes(scenes);
-  if (!opt.scene.empty()) {
-    if (!scenes.IsRegistered(opt.scene)) {
-      std::fprintf(stderr, "tilefall: no scene named '%s'\n", opt.scene.c_str());
+  if (!opt.lang.empty()) {
+    // This run only: the player's stored choice is left as it is.
+    if (!tf::LocalizationConfig::Instance().GetLanguage(opt.lang)) {
+      std::string known;
+      for (const auto& l : tf::LocalizationConfig::Instance().LanguageList) known += " " + l.LangaugeCode;
+      std::fprintf(stderr, "tilefall: unknown language '%s'; the languages are%s\n", opt.lang.c_str(), known.c_str());
       return 2;
     }
-    scenes.LoadScene(opt.scene);
+    tf::LocalizationModel::SetLaunchLanguage(opt.lang);
   }
+  tf::RegisterGame(*engine);
+  eng::RegisterDemoScene(engine->scenes());
+  tf::RegisterBoardGalleryScenes(engine->scenes());
+  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
+  // A normal start opens the loading screen; --scene starts the same flow from another scene,
+  // and --level alone opens that level.
+  const std::string start = !opt.scene.empty() ? opt.scene : opt.level > 0 ? "Russion" : "LoadingScene";
+  if (!engine->scenes().IsRegistered(start)) {
+    std::fprintf(stderr, "tilefall: no scene named '%s'\n", start.c_str());
+    return 2;
+  }
+  if (!tf::StartGame(*engine, start)) return 2;
 
   if (opt.frames >= 0)
     engine->RunFrames(opt.frames);
@@ -69,5 +86,6 @@ int main(int argc, char** argv) {
     }
   }
   engine->NotifyQuit();
+  tf::ShutdownGame();
   return rc;
 }

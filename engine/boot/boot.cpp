@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/audio.h"
 #include "engine/device/device.h"
+#include "engine/imgui/imgui_layer.h"
 #include "engine/physics/physics.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/world.h"
@@ -11,6 +13,7 @@
 #include "engine/seq/seq.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
@@ -41,11 +44,15 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
-
   engine->AddService<Physics2D>();
   // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.
   engine->AddService<Sequences>();
   engine->AddService<Tweens>();
+
+  // Interface input: the overlay decides first whether a press is its own, then the
+  // controls take presses before any component's Update reads the pointer.
+  engine->AddService<ImGuiLayer>();
+  engine->AddService<ui::EventSystem>();
 
   // World cameras submit their sprites, lines and particles in the render phase.
   engine->AddService<WorldRenderService>();
@@ -63,6 +70,13 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   }
   if (!renderer) renderer = &engine->AddService<NullRenderer>(opt.windowWidth, opt.windowHeight);
   engine->AliasService<Renderer>(*renderer);
+
+  // Canvases draw in the render phase, in their own layers above the world.
+  engine->AddService<ui::CanvasRenderPass>();
+  // Sound: silent when headless or when there is no device.
+  AudioService::Options audio;
+  audio.open = !opt.headless;
+  engine->AddService<AudioService>(engine->Service<Resources>(), audio);
   return engine;
 }
 

@@ -51,7 +51,10 @@ AnimState& AnimatorController::AddState(std::string name, ClipPtr clip) {
       s.clip = std::move(clip);
       return s;
     }
-  states_.push_back({std::move(name), std::move(clip), 1});
+  AnimState st;
+  st.name = std::move(name);
+  st.clip = std::move(clip);
+  states_.push_back(std::move(st));
   return states_.back();
 }
 
@@ -149,18 +152,59 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
   return true;
 }
 
-static float StateLength(const AnimState* s) {
-  float l = s && s->clip ? s->clip->Length() : 0.f;
+const AnimationClip* Animator::clip() const {
+  if (!current_) return nullptr;
+  if (!current_->blendParameter.empty() && !current_->blendClips.empty()) {
+    float v = GetFloat(current_->blendParameter);
+    const AnimState::BlendClip* best = &current_->blendClips.front();
+    for (auto& b : current_->blendClips)
+      if (std::abs(b.threshold - v) < std::abs(best->threshold - v)) best = &b;
+    return best->clip.get();
+  }
+  return current_->clip.get();
+}
+
+float Animator::StateLength() const {
+  const AnimationClip* c = clip();
+  float l = c ? c->Length() : 0.f;
   return l > 1e-6f ? l : 1.f;  // an empty state lasts a second, for exit times
 }
 
-float Animator::normalizedTime() const { return current_ ? time_ / StateLength(current_) : 0.f; }
+float Animator::normalizedTime() const { return current_ ? time_ / StateLength() : 0.f; }
 
-void Animator::Enter(const std::string& state, float normalizedTime) {
+namespace {
+float ReadProperty(Object* o, AnimProperty p) {
+  switch (p) {
+    case AnimProperty::PositionX: return o->localPosition.x;
+    case AnimProperty::PositionY: return o->localPosition.y;
+    case AnimProperty::ScaleX:
+    case AnimProperty::Scale: return o->localScale.x;
+    case AnimProperty::ScaleY: return o->localScale.y;
+    case AnimProperty::Rotation: return o->localRotation;
+    case AnimProperty::Alpha: {
+      auto* f = o->GetComponent<Fadable>();
+      return f ? f->alpha() : 1.f;
+    }
+    case AnimProperty::Active: return o->activeSelf() ? 1.f : 0.f;
+  }
+  return 0;
+}
+}  // namespace
+
+void Animator::Enter(const std::string& state, float normalizedTime, float fade) {
   current_ = controller_ ? controller_->FindState(state) : nullptr;
+  fadeFrom_.clear();
+  fadeDuration_ = fadeTime_ = 0;
   if (!current_) return;
   state_ = state;
-  time_ = std::max(0.f, normalizedTime) * StateLength(current_);
+  time_ = std::max(0.f, normalizedTime) * StateLength();
+  if (fade > 0 && clip() && object()) {
+    for (const AnimTrack& tr : clip()->tracks) {
+      Object* o = tr.path.empty() ? object() : object()->Find(tr.path);
+      fadeFrom_.push_back(o ? ReadProperty(o, tr.property) : 0.f);
+    }
+    fadeDuration_ = fade;
+  }
   Apply();
   stateEntered.Invoke(state_);
 }
@@ -191,7 +235,7 @@ bool Animator::TryTransitions(float prevNorm, float norm) {
       if (pass == 0 ? !any : (any || t.from != state_)) continue;
       if (any && t.to == state_ && !t.canTransitionToSelf) continue;
       if (t.hasExitTime) {
-        bool loop = current_->clip && current_->clip->loop;
+        bool loop = clip() && clip()->loop;
         bool reached;
         if (loop && t.exitTime < 1) {
           // Each repeat of a looping clip passes the exit point once.
@@ -212,26 +256,26 @@ bool Animator::TryTransitions(float prevNorm, float norm) {
         Log::Warning("Animator: transition to missing state '" + t.to + "'");
         return false;
       }
-      Enter(t.to, 0);
+      Enter(t.to, 0, t.duration);
       return true;
     }
   return false;
 }
 
 void Animator::FireEvents(float from, float to) {
-  const AnimationClip* clip = current_->clip.get();
-  if (!clip || clip->events.empty() || to <= from) return;
-  float len = clip->Length();
+  const AnimationClip* c = clip();
+  if (!c || c->events.empty() || to <= from) return;
+  float len = c->Length();
   std::string state = state_;
   auto fire = [&](float a, float b) {
-    for (auto& e : clip->events)
+    for (auto& e : c->events)
       if (e.time >= a && e.time < b) {
         animationEvent.Invoke(e.name);
         if (state_ != state) return false;  // a listener moved the animator on
       }
     return true;
   };
-  if (!clip->loop || len <= 0) {
+  if (!c->loop || len <= 0) {
     fire(from, to);
     return;
   }
@@ -248,6 +292,10 @@ void Animator::Tick(float dt) {
   float prevNorm = normalizedTime();
   float prevTime = time_;
   time_ += dt * speed * current_->speed;
+  if (fadeDuration_ > 0) {
+    fadeTime_ += dt * speed;
+    if (fadeTime_ >= fadeDuration_) fadeDuration_ = 0;
+  }
   FireEvents(prevTime, time_);
   if (!current_) return;
   float norm = normalizedTime();
@@ -261,8 +309,9 @@ void Animator::Update() {
 }
 
 void Animator::Apply() {
-  if (!current_ || !current_->clip || !object()) return;
-  const AnimationClip& clip = *current_->clip;
+  const AnimationClip* active = clip();
+  if (!active || !object()) return;
+  const AnimationClip& clip = *active;
   float len = clip.Length();
   float t = time_;
   if (len > 0) t = clip.loop ? std::fmod(time_, len) : std::min(time_, len);
@@ -274,10 +323,13 @@ void Animator::Apply() {
     if (Object* o = target(clip.framesPath))
       if (auto* r = o->GetComponent<SpriteFrameTarget>()) r->SetFrameSprite(clip.frames[i]);
   }
-  for (const AnimTrack& tr : clip.tracks) {
+  float fade = fadeDuration_ > 0 ? std::clamp(fadeTime_ / fadeDuration_, 0.f, 1.f) : 1.f;
+  for (size_t ti = 0; ti < clip.tracks.size(); ++ti) {
+    const AnimTrack& tr = clip.tracks[ti];
     Object* o = target(tr.path);
     if (!o) continue;
     float v = tr.Evaluate(t);
+    if (fade < 1 && ti < fadeFrom_.size() && tr.property != AnimProperty::Active) v = Lerp(fadeFrom_[ti], v, fade);
     switch (tr.property) {
       case AnimProperty::PositionX: o->localPosition.x = v; break;
       case AnimProperty::PositionY: o->localPosition.y = v; break;

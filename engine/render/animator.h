@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ struct AnimTransition {
   bool hasExitTime = false;
   float exitTime = 1;  // normalised time of the source state
   bool canTransitionToSelf = false;  // for any-state transitions
+  float duration = 0;  // seconds over which the new clip's tracks ease in from where they were
   AnimTransition& When(std::string param, AnimCondMode mode = AnimCondMode::If, float threshold = 0) {
     conditions.push_back({std::move(param), mode, threshold});
     return *this;
@@ -72,12 +74,30 @@ struct AnimTransition {
     exitTime = t;
     return *this;
   }
+  AnimTransition& Duration(float seconds) {
+    duration = seconds;
+    return *this;
+  }
 };
 
 struct AnimState {
   std::string name;
   ClipPtr clip;  // may be empty (a state that only waits for a transition)
   float speed = 1;
+  // A state that picks its clip by a float parameter: the clip whose threshold is nearest
+  // the parameter's value plays (a normal and a sad idle on 0 and 1, say). Sprite frames
+  // cannot be mixed, so it switches rather than blends.
+  std::string blendParameter;
+  struct BlendClip {
+    float threshold;
+    ClipPtr clip;
+  };
+  std::vector<BlendClip> blendClips;
+  AnimState& BlendBy(std::string parameter, std::vector<BlendClip> clips) {
+    blendParameter = std::move(parameter);
+    blendClips = std::move(clips);
+    return *this;
+  }
 };
 
 // The state machine shared by every animator that uses it (all cats share one, say).
@@ -98,13 +118,14 @@ class AnimatorController {
     float defaultValue;
   };
   const std::vector<Param>& parameters() const { return params_; }
-  const std::vector<AnimTransition>& transitions() const { return transitions_; }
-  const std::vector<AnimState>& states() const { return states_; }
+  const std::deque<AnimTransition>& transitions() const { return transitions_; }
+  const std::deque<AnimState>& states() const { return states_; }
 
  private:
-  std::vector<AnimState> states_;
+  // Deques: states and transitions handed out by reference stay put as more are added.
+  std::deque<AnimState> states_;
   std::vector<Param> params_;
-  std::vector<AnimTransition> transitions_;
+  std::deque<AnimTransition> transitions_;
   std::string defaultState_;
 };
 using ControllerPtr = std::shared_ptr<AnimatorController>;
@@ -157,17 +178,23 @@ class Animator : public Component {
   };
   Value* Param(const std::string& name, AnimParamType want);
   const Value* Param(const std::string& name) const;
-  void Enter(const std::string& state, float normalizedTime);
+  void Enter(const std::string& state, float normalizedTime, float fade = 0);
   bool TryTransitions(float prevNorm, float norm);
   bool Conditions(const AnimTransition& t);
   void Apply();
   void FireEvents(float from, float to);
+  // The clip the current state plays now (a blend state's nearest one).
+  const AnimationClip* clip() const;
+  float StateLength() const;
 
   ControllerPtr controller_;
   std::map<std::string, Value> params_;
   std::string state_;
   const AnimState* current_ = nullptr;
   float time_ = 0;  // seconds in the current state
+  // Cross-fade: each track of the new clip starts from the value it found.
+  std::vector<float> fadeFrom_;
+  float fadeTime_ = 0, fadeDuration_ = 0;
 };
 
 }  // namespace eng

@@ -35,6 +35,9 @@ class Renderer : public EngineService {
                              const int* indices, int indexCount, const ClipRect* clip = nullptr) = 0;
   // Draws the last frame's picture into a PNG; works headless too. False (logged) on failure.
   virtual bool SaveScreenshot(const std::string& path) = 0;
+  // False when nothing drawn can ever be seen (a simulation run headless without screenshots):
+  // renderers and canvases may then skip building their triangles.
+  virtual bool wantsDrawing() const { return true; }
   virtual Color clearColor() const { return clearColor_; }
   virtual void SetClearColor(Color c) { clearColor_ = c; }
 

@@ -15,6 +15,27 @@ uint32_t NextSeed() {
 }
 }  // namespace
 
+SpritePtr SoftDotSprite() {
+  static std::weak_ptr<Sprite> shared;
+  if (auto s = shared.lock()) return s;
+  constexpr int n = 32;
+  Image img;
+  img.width = img.height = n;
+  img.rgba.resize(n * n * 4);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = std::clamp(1.f - d, 0.f, 1.f);
+      uint8_t* p = img.at(x, y);
+      p[0] = p[1] = p[2] = 255;
+      p[3] = (uint8_t)std::lround(255 * a * a * (3 - 2 * a));
+    }
+  auto s = Sprite::FromTexture(Texture::FromImage(std::move(img), "soft-dot"), 0.5f, 0.5f, (float)n);
+  shared = s;
+  return s;
+}
+
 void ParticleSystem::Awake() { rng_.seed(NextSeed()); }
 
 void ParticleSystem::OnEnable() {

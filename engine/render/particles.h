@@ -95,4 +95,8 @@ class ParticleSystem : public WorldRenderer {
   bool finished_ = false;
 };
 
+// A round dot fading softly to its edge, white so particle colours tint it: the usual
+// picture for sparks, smoke and fireworks. Made once and shared.
+SpritePtr SoftDotSprite();
+
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/graphics.h"
+#include "engine/render/soft_raster.h"
 
 #include <SDL2/SDL_render.h>
 
@@ -17,6 +18,7 @@ class DrawList {
   struct Cmd {
     int layer = 0;
     const Texture* texture = nullptr;
+    uint64_t textureId = 0;
     std::weak_ptr<const bool> textureAlive;
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;
@@ -33,6 +35,8 @@ class DrawList {
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   void Swap(DrawList& o) noexcept;
+  // The same triangles, textures, layers and clips as another list (so the same picture).
+  bool SameAs(const DrawList& o) const;
 
  private:
   std::vector<Cmd> cmds_;
@@ -50,6 +54,8 @@ class SdlCanvas {
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
 
+  // Drawing to a plain surface: upright rectangles are then drawn by the own rasteriser.
+  void SetSoftTarget(SDL_Surface* s);
   void Draw(const DrawList& list, Color clear);
   // Frees uploads whose Texture no longer exists.
   void Sweep();
@@ -60,16 +66,36 @@ class SdlCanvas {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<const bool> alive;
+    std::vector<uint32_t> pixels;  // ARGB premultiplied, for the own rasteriser
+    bool opaque = false;
+    int w = 0, h = 0;
+    // Halved copies, made when first drawn at half size or less, so shrunk pictures
+    // stay smooth with one texel read a pixel.
+    struct Level {
+      std::vector<uint32_t> pixels;
+      int w, h;
+    };
+    std::vector<Level> smaller;
+    SoftPicture Picture(float texelsPerPixel);
   };
-  SDL_Texture* Upload(const Texture& t);
-  void Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd);
-  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured);
-  bool AppendRect(const Vertex* v, const int* six, bool textured);
+  Entry* Upload(const Texture& t);
+  void SetClip(const DrawList::Cmd& c);
+  void BeginBatch(SDL_Texture* tex);
+  void Flush();
+  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex);
+  bool AppendRect(const Vertex* v, const int* six, Entry* tex);
 
   SDL_Renderer* renderer_;
+  SoftSurface soft_;
   std::unordered_map<uint64_t, Entry> cache_;
   std::vector<SDL_Vertex> batchVerts_;
   std::vector<int> batchIdx_;
+  SDL_Texture* batchTex_ = nullptr;
+  bool batchClipped_ = false;
+  ClipRect batchClip_;
+  bool clipped_ = false;
+  ClipRect clip_;
+  bool sdlPending_ = false;
   std::vector<int> remap_;
 };
 
@@ -118,11 +144,16 @@ class NullRenderer : public Renderer {
   void OnEndOfFrame() override;
   // The last frame, rasterised with the software renderer.
   Image Capture() const;
+  // Off: submissions are dropped and wantsDrawing() says so, for the fastest simulations;
+  // screenshots then fail with a clear message.
+  void SetKeepFrames(bool keep);
+  bool wantsDrawing() const override { return keepFrames_; }
   const DrawList& lastFrame() const { return last_; }
 
  private:
   int width_, height_;
   DrawList current_, last_;
+  bool keepFrames_ = true;
 };
 
 // Copies an SDL renderer's current target into an image (RGBA, rows top to bottom).

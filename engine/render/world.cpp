@@ -38,7 +38,7 @@ void WorldRenderService::OnRender() { RenderAll(); }
 void WorldRenderService::RenderAll() {
   Engine* e = Engine::TryGet();
   Renderer* r = e ? e->Service<Renderer>() : nullptr;
-  if (!r) return;
+  if (!r || !r->wantsDrawing()) return;
   for (Camera* c : Camera::allCameras()) RenderCamera(*c, *r);
 }
 
@@ -68,20 +68,28 @@ void WorldRenderService::RenderCamera(const Camera& cam, Renderer& renderer) {
     view.Draw(nullptr, v, 4, idx, 6);
   }
 
-  // Sorted once per camera; the list is reused to spare allocations.
-  static std::vector<WorldRenderer*> visible;
-  visible.clear();
+  // Sorted once per camera on copied keys; the list is reused to spare allocations.
+  struct Item {
+    int sortingLayer, sortingOrder;
+    uint64_t order;
+    WorldRenderer* r;
+  };
+  static std::vector<Item> items;
+  items.clear();
   for (WorldRenderer* w : Renderers()) {
     if (!w->isActiveAndEnabled()) continue;
     int bit = std::clamp(w->renderLayer, 0, 31);
     if (!(cam.cullingMask & (1u << bit))) continue;
-    visible.push_back(w);
+    items.push_back({w->sortingLayer, w->sortingOrder, w->creationOrder(), w});
   }
-  std::sort(visible.begin(), visible.end(), [](const WorldRenderer* a, const WorldRenderer* b) {
-    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return a->creationOrder() < b->creationOrder();
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.order < b.order;
   });
+  static std::vector<WorldRenderer*> visible;
+  visible.clear();
+  for (auto& it : items) visible.push_back(it.r);
   for (WorldRenderer* w : visible) {
     try {
       w->Render(view);
@@ -113,10 +121,17 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::main() {
-  auto all = allCameras();
-  for (Camera* c : all)
-    if (NamedMain(c)) return c;
-  return all.empty() ? nullptr : all.front();
+  // Called all the time by input code: no list is built.
+  Camera *named = nullptr, *first = nullptr;
+  auto before = [](const Camera* a, const Camera* b) {
+    return !b || a->depth < b->depth || (a->depth == b->depth && a->order_ < b->order_);
+  };
+  for (Camera* c : Cameras()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (before(c, first)) first = c;
+    if (NamedMain(c) && before(c, named)) named = c;
+  }
+  return named ? named : first;
 }
 
 int Camera::ScreenWidth() {

@@ -426,6 +426,11 @@ bool Tweens::IsTweening(const Lifetime* target) const {
   return false;
 }
 
+Seq<> WaitTweens(std::vector<TweenHandle> tweens) {
+  // They run side by side, so waiting for each in turn ends with the last one.
+  for (auto& t : tweens) co_await t;
+}
+
 int KillTarget(const Lifetime* target, bool complete) {
   Engine* e = Engine::TryGet();
   Tweens* t = e ? e->Service<Tweens>() : nullptr;

@@ -235,7 +235,8 @@ class TweenSequence : public TweenControl<TweenSequence> {
   TweenSequence InsertCallback(float atTime, std::function<void()> fn);
 };
 
-// Drives every tween in OnUpdate, after components' Update.
+// Drives every tween in OnUpdate, after components' Update. A tween made during a frame
+// first moves in the next one, so it ends exactly its duration of game time after it was made.
 class Tweens : public EngineService {
  public:
   ~Tweens() override;
@@ -276,6 +277,8 @@ TweenHandle DoPunchScale(Object* o, Vec3 punch, float duration, int vibrato = 10
 TweenHandle DoValue(const Lifetime* owner, float from, float to, float duration, std::function<void(float)> fn);
 TweenSequence NewTweenSequence(const Lifetime* target = nullptr);
 int KillTarget(const Lifetime* target, bool complete = false);
+// co_await WaitTweens(list): resumes once every tween of the list has completed or died.
+Seq<> WaitTweens(std::vector<TweenHandle> tweens);
 
 template <class T>
 concept HasAlpha = std::derived_from<T, Lifetime> && requires(T& t, float a) {

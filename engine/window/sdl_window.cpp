@@ -52,17 +52,48 @@ void SdlWindow::DrawTriangles(int layer, const Texture* texture, const Vertex* v
   current_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
 }
 
-void SdlWindow::OnEndOfFrame() {
-  if (canvas_) {
-    // Bars outside the picture are black whatever the clear colour is.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
-    canvas_->Draw(current_, clearColor_);
+void SdlWindow::DrawFrame() {
+  // Nobody sees a minimised window; drawing it would only spend the battery.
+  if (!canvas_ || minimized_) return;
+  // Bars outside the picture are black whatever the clear colour is.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
+  canvas_->Draw(current_, clearColor_);
+}
+
+Image SdlWindow::ReadWindowPixels() const {
+  if (!renderer_) return Image{};
+  // Reading follows the viewport; drop the letterbox for a moment to read the whole window.
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  Image img = ReadRendererPixels(renderer_);
+  SDL_RenderSetLogicalSize(renderer_, width_, height_);
+  return img;
+}
+
+void SdlWindow::Present() {
+  if (canvas_ && !minimized_) {
     SDL_RenderPresent(renderer_);
+    ++presented_;
+    dirty_ = false;
+    lastClear_ = clearColor_;
     if (++frames_ % 60 == 0) canvas_->Sweep();
   }
   last_.Swap(current_);
   current_.Clear();
+}
+
+void SdlWindow::OnEndOfFrame() {
+  // While the player only looks at a still board, the picture stays as it is: the GPU and
+  // the battery rest until something moves.
+  bool same = !dirty_ && clearColor_ == lastClear_ && current_.SameAs(last_);
+  if (same) {
+    last_.Swap(current_);
+    current_.Clear();
+    if (canvas_ && ++frames_ % 60 == 0) canvas_->Sweep();
+  } else {
+    DrawFrame();
+    Present();
+  }
   PumpEvents();
 }
 
@@ -118,12 +149,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
   Engine* eng = Engine::TryGet();
   if (!eng) return;
   Input& in = eng->input();
+  sdlEvent.Invoke(e);
   switch (e.type) {
     case SDL_QUIT:
       eng->NotifyQuit();
       eng->RequestQuit();
       break;
     case SDL_WINDOWEVENT:
+      dirty_ = true;  // shown, uncovered, resized, ...: draw again
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           eng->NotifyQuit();
@@ -137,10 +170,19 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
           minimized_ = false;
           if (!focusLost_) SetPaused(false);
           break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every upload is gone with the device; start the cache afresh.
+      if (renderer_) canvas_ = std::make_unique<SdlCanvas>(renderer_);
+      dirty_ = true;
       break;
     // Touches arrive as mouse events too (SDL synthesises them), so the pointer follows
     // the mouse events alone and fingers only count.
@@ -170,6 +212,15 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       in.QueueKey(e.key.keysym.sym, false);
       break;
+    case SDL_MOUSEWHEEL: {
+      float x = e.wheel.preciseX, y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        x = -x;
+        y = -y;
+      }
+      mouseWheel.Invoke(x, y);
+      break;
+    }
     case SDL_TEXTINPUT:
       textInput.Invoke(std::string(e.text.text));
       break;

@@ -36,12 +36,23 @@ class SdlWindow : public Renderer, public Window {
   int pixelWidth() const override;
   int pixelHeight() const override;
 
+  // The end of a frame in two steps, so a check can read the window's real pixels between them.
+  void DrawFrame();
+  void Present();
+  // The whole window's drawn pixels (bars included), before Present.
+  Image ReadWindowPixels() const;
   // Reads every pending SDL event (done at the end of each frame, after presenting).
   void PumpEvents();
   // One event, as the pump handles it (tests push synthetic ones).
   void HandleEvent(const SDL_Event& e);
   SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // Every SDL event as it arrives, before the window handles it (for a library's own
+  // event handling, such as an immediate-mode overlay's SDL backend).
+  Event<const SDL_Event&> sdlEvent;
   const DrawList& lastFrame() const { return last_; }
+  // Frames actually drawn and shown; a frame that would look just like the last is skipped.
+  int64_t presentedFrames() const { return presented_; }
 
  private:
   void SetPaused(bool p);
@@ -54,6 +65,9 @@ class SdlWindow : public Renderer, public Window {
   bool fingerMode_ = false;
   int fingers_ = 0;
   int64_t frames_ = 0;
+  int64_t presented_ = 0;
+  bool dirty_ = true;  // the window needs drawing whatever was submitted
+  Color lastClear_;
   bool ownsVideo_ = false;
 };
 

@@ -13,6 +13,8 @@ class Window {
   Event<const std::string&> textInput;
   // The input method's text being composed, with the cursor position in it.
   Event<const std::string&, int> textEditing;
+  // Mouse wheel turns (x, y; positive y away from the player), for scroll views on a desktop.
+  Event<float, float> mouseWheel;
   // Text input starts on request (shows the input method); the rectangle is where the field
   // sits, in output pixels, so the composition window appears next to it.
   virtual void StartTextInput(int x, int y, int w, int h) = 0;

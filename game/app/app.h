@@ -1,6 +1,7 @@
 #pragma once
 #include "game/app/app_currency_model.h"
 #include "game/app/app_model.h"
+#include "game/app/local_user_data.h"
 #include "game/app/scene_manager.h"
 #include "game/app/singleton.h"
 #include "game/app/system_group.h"

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "engine/core/event.h"
 
 namespace tf {
@@ -22,16 +20,6 @@ class AppCurrencyModel {
 
  private:
   int coin_ = 0, gem_ = 0, catCoin_ = 0;
-};
-
-// The logged-in player's record; the accounts work fills it.
-class LocalUserData {
- public:
-  bool isLogin() const { return !token_.empty(); }
-  void SetToken(std::string value) { token_ = std::move(value); }
-
- private:
-  std::string token_;
 };
 
 }  // namespace tf

@@ -17,6 +17,7 @@ std::string GameDataManager::FilePath(const std::string& fileName) {
 }
 
 GameData GameDataManager::LoadGameData(const std::string& path) {
+  SaveFile::RemoveStaleTemps(path);
   std::string err;
   auto text = SaveFile::Read(path, &err);
   if (!text) return GameData::New();  // first start

@@ -1,12 +1,14 @@
 #include "game/persistence/save_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 
@@ -84,6 +86,27 @@ std::optional<std::string> SaveFile::Read(const std::string& path, std::string* 
   if (std::ferror(f) && error) *error = "read error";
   std::fclose(f);
   return out;
+}
+
+int SaveFile::RemoveStaleTemps(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p(path);
+  const std::string prefix = p.filename().string() + ".tmp-";
+  std::error_code ec;
+  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  int removed = 0;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::string pidText = name.substr(prefix.size());
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = (pid_t)std::stol(pidText);
+    // A live writer (this process or another) may still be using its file.
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code rmEc;
+    if (fs::remove(it->path(), rmEc)) ++removed;
+  }
+  return removed;
 }
 
 std::string SaveFile::KeepAside(const std::string& path) {

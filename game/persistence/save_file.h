@@ -13,6 +13,8 @@ class SaveFile {
   // nullopt when the file does not exist; `error` is set when it exists but cannot be read.
   static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
   static bool Exists(const std::string& path);
+  // Removes temporary files beside `path` left by writers that were killed mid-save.
+  static int RemoveStaleTemps(const std::string& path);
   // Moves a damaged file to "<path>.broken-<n>" and returns that name (empty on failure).
   static std::string KeepAside(const std::string& path);
 };

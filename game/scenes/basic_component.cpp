@@ -3,6 +3,9 @@
 #include "engine/core/engine.h"
 #include "game/app/app.h"
 #include "game/app/ldebug.h"
+#include "game/app/scene_manager.h"
+#include "game/board/level_manager.h"
+#include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/services/sdk_manager.h"
 
@@ -22,6 +25,20 @@ void BasicComponent::Start() {
   eng::Object::Destroy(gameObject());
 }
 
-void ScenePlaceholder::Start() { LDebug::Log("Scene", sceneName_ + " is up (placeholder)"); }
+void ScenePlaceholder::Start() {
+  // On a cold start the scene is up for one frame before the basic scene replaces it.
+  if (!App::Instance().SceneManager.BasicSceneLoaded) return;
+  LDebug::Log("Scene", sceneName_ + " is up (placeholder)");
+}
+
+void ScenePlaceholder::Update() {
+  if (forwarded_ || sceneName_ != SceneManager::FirstStartSceneName || !App::Instance().SceneManager.BasicSceneLoaded)
+    return;
+  waited_ += eng::GameTime().deltaTime;
+  if (waited_ < kForwardDelay) return;
+  forwarded_ = true;
+  if (GameDataManager* gdm = GameDataManager::Instance()) LevelManager::currentLevelIndex = gdm->GetCurrentLevelIndex();
+  SceneManager::LoadScene("Russion");
+}
 
 }  // namespace tf

@@ -15,12 +15,18 @@ class ScenePlaceholder : public eng::Component {
  public:
   explicit ScenePlaceholder(std::string sceneName) : sceneName_(std::move(sceneName)) {}
   const std::string& sceneName() const { return sceneName_; }
+  // Until the loading and home screens exist, the loading placeholder leads into the player's
+  // current level after this many seconds, so a normal start is playable.
+  static constexpr float kForwardDelay = 1.0f;
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
   std::string sceneName_;
+  float waited_ = 0;
+  bool forwarded_ = false;
 };
 
 }  // namespace tf

@@ -1,25 +1,51 @@
 #include "game/scenes/game_entry.h"
 
 #include "engine/core/engine.h"
+#include "game/app/app.h"
 #include "game/app/app_starter.h"
+#include "game/app/game_config.h"
+#include "game/app/ldebug.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
+#include "engine/resources/resources.h"
+#include "game/app/jobs/job_manager.h"
+#include "game/app/timers/offline_manager.h"
+#include "game/app/timers/time_manager.h"
 #include "game/scenes/basic_component.h"
+#include "game/scenes/russion_scene.h"
+#include "game/scenes/toolkit_templates.h"
+#include "game/services/vibration_controller.h"
+#include "game/toolkit/audio/audio_manager.h"
+#include "game/toolkit/audio/audio_player.h"
+#include "game/toolkit/dialog/dialog_manager.h"
+#include "game/toolkit/dialog/floating_window.h"
+#include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/pool/pool_manager.h"
 
 namespace tf {
-namespace {
 
-// Every scene the game can start in carries a starter, so a start from any of them runs the
-// whole flow. The basic scene has none: it is what the starter loads.
-void AddStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+void AddAppStarter() { eng::Object::Create("AppStarter")->AddComponent<AppStarter>(); }
+
+namespace {
 
 void BuildBasicScene(eng::Scene&) {
   eng::Object::Create("BasicComponent")->AddComponent<BasicComponent>();
   eng::Object::Create("GameDataManager")->AddComponent<GameDataManager>();
+  // The shared services, in the order they lean on each other.
+  eng::Object::Create("PoolManager")->AddComponent<PoolManager>();
+  eng::Object::Create("JobManager")->AddComponent<JobManager>();
+  eng::Object::Create("TimeManager")->AddComponent<TimeManager>();
+  eng::Object::Create("OfflineManager")->AddComponent<OfflineManager>();
+  eng::Object::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+  eng::Object::Create("DialogManager")->AddComponent<DialogManager>();
+  eng::Object::Create("FloatingWindow")->AddComponent<FloatingWindow>();
+  eng::Object::Create("AudioManager")->AddComponent<AudioManager>();
+  eng::Object::Create("AudioPlayer")->AddComponent<AudioPlayer>();
+  eng::Object::Create("VibrationController")->AddComponent<VibrationController>();
 }
 
 void BuildPlaceholderScene(eng::Scene& s) {
-  AddStarter();
+  AddAppStarter();
   eng::Object::Create(s.name())->AddComponent<ScenePlaceholder>(s.name());
 }
 
@@ -27,11 +53,12 @@ void BuildPlaceholderScene(eng::Scene& s) {
 
 void RegisterGame(eng::Engine& engine) {
   auto& scenes = engine.scenes();
+  if (auto* res = engine.Service<eng::Resources>()) RegisterToolkitTemplates(*res);
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
-  // The loading screen, the home screen and the level scene are built by later work.
+  // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register("Russion", BuildPlaceholderScene);
+  scenes.Register("Russion", [](eng::Scene& s) { BuildRussionScene(s); });
 }
 
 bool StartGame(eng::Engine& engine, const std::string& startScene) {
@@ -46,6 +73,12 @@ bool StartGame(eng::Engine& engine, const std::string& startScene) {
     return false;
   }
   return engine.scenes().LoadScene(startScene);
+}
+
+void ShutdownGame() {
+  if (App::HasInstance()) App::Instance().Dispose();
+  GameConfig::Unload();
+  LogSwitcher::Unload();
 }
 
 }  // namespace tf

@@ -12,5 +12,11 @@ void RegisterGame(eng::Engine& engine);
 // Starts the start-up flow from the named scene; an empty name starts from a bare scene and
 // ends on the loading screen. False (logged) when no scene has that name.
 bool StartGame(eng::Engine& engine, const std::string& startScene);
+// Every scene the game can start in carries a starter (call this from its builder), so a start
+// from any of them runs the whole flow. The basic scene has none: it is what the starter loads.
+void AddAppStarter();
+// Forgets App and the cached configuration assets, so that a new engine (a restart in a test,
+// over the same data directory) starts from what is stored. Call before the engine goes.
+void ShutdownGame();
 
 }  // namespace tf

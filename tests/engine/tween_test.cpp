@@ -116,6 +116,25 @@ TEST_F(TweenTest, ValuesFollowTheEaseOverGameTime) {
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, WorldTweensLandInWorldSpaceUnderAParent) {
+  Object* parent = Object::Create("parent");
+  parent->localPosition = {10, 0, 0};
+  parent->localScale = {2, 2, 1};
+  parent->localRotation = 90;
+  Object* child = Object::Create("child", parent);
+  DoMove(child, {4, 6, 0}, 0.5f);
+  DoRotate(child, 135, 0.5f);
+  Object* other = Object::Create("other", parent);
+  DoMoveY(other, -3, 0.5f);
+  Frames(30);
+  EXPECT_NEAR(child->position().x, 4, 1e-4);
+  EXPECT_NEAR(child->position().y, 6, 1e-4);
+  EXPECT_NEAR(child->rotation(), 135, 1e-3);
+  EXPECT_NEAR(child->localRotation, 45, 1e-3);
+  EXPECT_NEAR(other->position().y, -3, 1e-4);
+  EXPECT_NEAR(other->position().x, 10, 1e-4);  // the other axis stays put
+}
+
 TEST_F(TweenTest, DelayLoopsFromAndTimeScale) {
   Object* d = Object::Create("delayed");
   DoLocalMoveX(d, 10, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
@@ -328,6 +347,12 @@ Seq<> AwaitTween(Object* o, std::vector<std::string>* log) {
   co_await killed;
   log->push_back("killed@" + std::to_string(Engine::Get().time().frameCount));
   co_await TweenHandle();  // an empty handle does not wait
+  std::vector<TweenHandle> all;  // (a braced list inside co_await trips GCC 12)
+  all.push_back(DoScale(o, 1.f, 0.5f));
+  all.push_back(DoLocalMoveX(o, 0, 0.25f));
+  all.push_back(DoLocalMoveZ(o, 1, 0.1f));
+  co_await WaitTweens(std::move(all));
+  log->push_back("all@" + std::to_string(Engine::Get().time().frameCount));
   log->push_back("done");
 }
 
@@ -336,7 +361,7 @@ TEST_F(TweenTest, ASequenceAwaitsTweensUntilTheyCompleteOrDie) {
   seqs.Start(o, AwaitTween(o, &log));
   Frames(120);
   // Tweens finish in the update; the awaiting sequence goes on in that same frame.
-  EXPECT_EQ(log, (std::vector<std::string>{"move@30 x=3", "seq@60", "killed@66", "done"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"move@30 x=3", "seq@60", "killed@66", "all@96", "done"}));
 
   // The awaited tween's target and the sequence's owner die together.
   Object* t = Object::Create("t");

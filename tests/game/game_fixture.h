@@ -80,10 +80,8 @@ class GameTest : public ::testing::Test {
     tf::RegisterGame(*engine);
   }
   void Shutdown() {
-    if (tf::App::HasInstance()) tf::App::Instance().Dispose();
+    tf::ShutdownGame();
     engine.reset();
-    tf::GameConfig::Unload();
-    tf::LogSwitcher::Unload();
   }
   void Restart() {
     Shutdown();

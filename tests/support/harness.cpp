@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/boot/boot.h"
+#include "game/scenes/game_entry.h"
 
 namespace tf::test {
 
@@ -32,6 +33,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
 
 Harness::~Harness() {
   if (engine_) engine_->NotifyQuit();
+  tf::ShutdownGame();
   engine_.reset();
 }
 
@@ -47,11 +49,13 @@ void Harness::Boot() {
   o.windowWidth = options_.windowWidth;
   o.windowHeight = options_.windowHeight;
   engine_ = eng::CreateEngine(o);
+  tf::RegisterGame(*engine_);
   if (options_.setup) options_.setup(*engine_);
 }
 
 void Harness::Restart() {
   engine_->NotifyQuit();
+  tf::ShutdownGame();
   engine_.reset();
   Boot();
 }

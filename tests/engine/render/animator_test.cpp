@@ -108,6 +108,62 @@ TEST_F(AnimatorTest, TriggerExitTimeAndParameters) {
   EXPECT_EQ(a->GetInteger("hp"), 3);
 }
 
+TEST_F(AnimatorTest, TransitionDurationEasesTracksIn) {
+  Boot(100, 100);
+  auto still = [](float scale, float x) {
+    auto c = std::make_shared<AnimationClip>();
+    c->loop = true;
+    c->length = 1;
+    c->Track(AnimProperty::Scale).keys = {{0, scale}};
+    c->Track(AnimProperty::PositionX).keys = {{0, x}};
+    return c;
+  };
+  auto c = std::make_shared<AnimatorController>();
+  c->AddParameter("go", AnimParamType::Trigger);
+  c->AddState("A", still(1, 0));
+  c->AddState("B", still(0, 4));
+  c->AddTransition("A", "B").When("go").Duration(0.2f);
+  auto* o = Object::Create("chest");
+  auto* a = o->AddComponent<Animator>(c);
+  a->Tick(0.05f);
+  a->SetTrigger("go");
+  a->Tick(0.01f);
+  EXPECT_EQ(a->currentState(), "B");
+  EXPECT_NEAR(o->localScale.x, 1, 1e-5);  // starts where it was
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 0.5f, 1e-4);
+  EXPECT_NEAR(o->localPosition.x, 2, 1e-4);
+  a->Tick(0.15f);
+  EXPECT_NEAR(o->localScale.x, 0, 1e-5);  // fully the new clip
+  EXPECT_NEAR(o->localPosition.x, 4, 1e-5);
+}
+
+TEST_F(AnimatorTest, BlendStatePicksTheNearestClip) {
+  Boot(100, 100);
+  auto clipAt = [](float scale) {
+    auto c = std::make_shared<AnimationClip>();
+    c->loop = true;
+    c->Track(AnimProperty::Scale).keys = {{0, scale}, {1, scale}};
+    return c;
+  };
+  auto c = std::make_shared<AnimatorController>();
+  c->AddParameter("IdleBlendFloat", AnimParamType::Float);
+  auto& idle = c->AddState("Idle");
+  c->AddState("Other");  // more states after taking a reference to the first
+  idle.BlendBy("IdleBlendFloat", {{0, clipAt(1)}, {1, clipAt(0.5f)}});
+  auto* o = Object::Create("cat");
+  auto* a = o->AddComponent<Animator>(c);
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 1, 1e-5);
+  a->SetFloat("IdleBlendFloat", 1);
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 0.5f, 1e-5);
+  a->SetFloat("IdleBlendFloat", 0.4f);
+  a->Tick(0.1f);
+  EXPECT_NEAR(o->localScale.x, 1, 1e-5);
+  EXPECT_EQ(a->currentState(), "Idle");
+}
+
 TEST_F(AnimatorTest, SpriteFramesAndLoopingExitTimeInGameTime) {
   Boot(100, 100);
   auto clip = std::make_shared<AnimationClip>();

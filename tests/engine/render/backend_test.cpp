@@ -103,5 +103,54 @@ TEST(NullRenderer, ScreenshotRasterisesTheLastFrame) {
   ExpectNear(Px(back, 5, 5), {255, 0, 0});
   // A path that cannot be written is a clear false, not a crash.
   EXPECT_FALSE(r.SaveScreenshot((dir / "missing" / "b.png").string()));
+  // A simulation that keeps no frames says so instead of saving an empty picture.
+  r.SetKeepFrames(false);
+  EXPECT_FALSE(r.wantsDrawing());
+  Quad(r, 0, 0, 0, 10, 10, {1, 0, 0, 1});
+  r.OnEndOfFrame();
+  EXPECT_TRUE(r.lastFrame().empty());
+  EXPECT_FALSE(r.SaveScreenshot((dir / "c.png").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
   std::filesystem::remove_all(dir);
+}
+
+TEST(SoftwareRenderer, ShrunkPicturesAreAveragedNotAliased) {
+  // A one-pixel checkerboard drawn at a quarter of its size: nearest sampling alone would give
+  // pure black or white; the halved copies give the grey a player sees.
+  Image img;
+  img.width = img.height = 64;
+  img.rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t v = ((x + y) & 1) ? 255 : 0;
+      uint8_t* p = img.at(x, y);
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  auto tex = Texture::FromImage(std::move(img));
+  SoftwareRenderer r(32, 32);
+  Quad(r, 0, 8, 8, 16, 16, Color::White(), tex.get());
+  r.OnEndOfFrame();
+  Image shot = r.Capture();
+  for (auto [x, y] : {std::pair{9, 9}, {16, 16}, {22, 12}}) ExpectNear(Px(shot, x, y), {128, 128, 128}, 3);
+  ExpectNear(Px(shot, 4, 4), {0, 0, 0});
+}
+
+TEST(SoftwareRenderer, EnlargedPicturesAreSmooth) {
+  // Black | white, two texels stretched over 40 pixels: a ramp in the middle, not a step.
+  Image img;
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+  auto tex = Texture::FromImage(std::move(img));
+  SoftwareRenderer r(40, 4);
+  r.SetClearColor({1, 0, 0, 1});
+  Quad(r, 0, 0, 0, 40, 4, Color::White(), tex.get());
+  r.OnEndOfFrame();
+  Image shot = r.Capture();
+  ExpectNear(Px(shot, 2, 1), {0, 0, 0}, 2);       // the outer quarters are the texels themselves
+  ExpectNear(Px(shot, 37, 1), {255, 255, 255}, 2);
+  ExpectNear(Px(shot, 20, 1), {134, 134, 134}, 10);  // halfway
+  EXPECT_LT(Px(shot, 15, 1)[0], Px(shot, 20, 1)[0]);
+  EXPECT_LT(Px(shot, 20, 1)[0], Px(shot, 25, 1)[0]);
 }

@@ -48,6 +48,14 @@ TEST_F(EffectsTest, TrailKeepsRecentPointsInGameTime) {
     engine->Step();  // 1/60 s each
   }
   EXPECT_EQ(trail->positionCount(), 10);
+  // Drawn from the head (start width and colour) towards the fading tail, 0.9 units above.
+  trail->startColor = {1, 0, 0, 1};
+  Camera::main()->backgroundColor = Color::Black();
+  Image img = Frame();
+  EXPECT_GT(Px(img, 100, 185)[0], 150);  // near the head, full red
+  EXPECT_EQ(Px(img, 100, 95)[0], 0);     // above the oldest point: nothing
+  EXPECT_EQ(Px(img, 130, 185)[0], 0);    // wider than its width: nothing
+  EXPECT_EQ(trail->positionCount(), 10);  // it stood still for that frame
   // Standing still: nothing new; after the trail's time every point has gone.
   engine->time().timeScale = 0;
   engine->RunFrames(30);

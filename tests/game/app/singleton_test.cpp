@@ -167,6 +167,18 @@ TEST_F(ConfigAssetTest, MissingGameConfigUsesTheTypeDefaults) {
   EXPECT_EQ(g.HealthCycle, 7200);
   EXPECT_EQ(g.MoodCycle, 7200);
   EXPECT_EQ(&tf::GameConfig::Instance(), &g);
+  std::string version = tf::GameConfig::GetVersionInfo();
+  EXPECT_EQ(version.rfind("Tilefall\t\n", 0), 0u) << version;
+  EXPECT_EQ(version.back(), '.') << version;  // no build code without the asset
+}
+
+TEST(GameConfigAsset, ShippedAssetReadsCleanly) {
+  std::string text = ReadFile(std::string(TILEFALL_TEST_ASSET_DIR) + "/GameConfig.json");
+  ASSERT_FALSE(text.empty());
+  tf::GameConfig g;
+  EXPECT_NO_THROW(nlohmann::json::parse(text).get_to(g));
+  EXPECT_EQ(g.DebugUserString, "+ab1");
+  EXPECT_FALSE(g.BundleVersionCode.empty());
 }
 
 TEST_F(ConfigAssetTest, AssetOverridesOnlyWhatItNamesAndABrokenOneFallsBack) {

@@ -214,7 +214,10 @@ TEST_F(GameDataTest, RestartKeepsEveryStoredValue) {
   tf::SimulaterDataStorage::SetLastHealthRefreshTime(*tf::DataFormater::ParseDateTime("2026-03-14 09:00:00"));
   tf::PersistenceData<int>("StarChest_NotDisplayInt", 0).SetValue(1);
   tf::GameDataManager* m = Manager();
-  m->SetQuest({tf::Quest{1}, tf::Quest{2}});
+  tf::Quest q1, q2;
+  q1.ID = 1;
+  q2.ID = 2;
+  m->SetQuest({q1, q2});
   m->gameData.themeIndex = 4;
   ASSERT_TRUE(m->SaveData());
 
@@ -239,6 +242,18 @@ TEST_F(GameDataTest, RestartKeepsEveryStoredValue) {
   ASSERT_EQ(m2->GetQuest().size(), 2u);
   EXPECT_EQ(m2->GetQuest()[1].ID, 2);
   EXPECT_EQ(m2->gameData.themeIndex, 4);
+}
+
+TEST_F(GameDataTest, SmallFileHelpersRoundTripAndRefuseGarbage) {
+  tf::BoosterData b{tf::BoostType::MissileV, 3};
+  EXPECT_FALSE(tf::GameDataManager::Load<tf::BoosterData>("extra.json").has_value());
+  ASSERT_TRUE(tf::GameDataManager::Save(b, "extra.json"));
+  EXPECT_EQ(ReadFile(Data("extra.json")), R"({"type":3,"count":3})");
+  EXPECT_EQ(tf::GameDataManager::Load<tf::BoosterData>("extra.json"), b);
+  WriteFile(Data("extra.json"), R"({"type":"three"})");
+  LogLines log(eng::LogLevel::Error);
+  EXPECT_FALSE(tf::GameDataManager::Load<tf::BoosterData>("extra.json").has_value());
+  EXPECT_EQ(log.Count(Data("extra.json")), 1);
 }
 
 // A writer killed at any moment leaves a whole file: the old one or the new one.
@@ -278,6 +293,12 @@ TEST_F(GameDataTest, KilledWriterLeavesAReadableFile) {
   nlohmann::json::parse(ReadFile(path)).get_to(g);  // throws on a torn file
   EXPECT_GE(g.currentLevelIndex, 299);
   EXPECT_EQ((int)g.quests.size(), 1 + g.currentLevelIndex % 200);
+
+  // The next start loads it and sweeps away what the dead writer may have left half done.
+  std::string leftover = path + ".tmp-" + std::to_string(pid);
+  WriteFile(leftover, "{\"currentLevel");
+  EXPECT_EQ(Manager()->gameData.currentLevelIndex, g.currentLevelIndex);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(Aside().empty());
 }
 

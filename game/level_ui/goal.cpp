@@ -1,0 +1,470 @@
+#include "game/level_ui/goal.h"
+
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/resources/resources.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "game/app/ldebug.h"
+#include "game/board/board_pieces.h"
+#include "game/board/mahjong.h"
+
+namespace tf {
+
+namespace {
+
+void Show(eng::Component* c, bool on) {
+  if (c) c->gameObject()->SetActive(on);
+}
+
+// A picture on an image; a missing one hides the image rather than drawing a blank card.
+void SetPicture(eng::ui::Image* img, eng::SpritePtr s) {
+  if (!img) return;
+  img->sprite = std::move(s);
+  img->gameObject()->SetActive(img->sprite != nullptr);
+}
+
+bool IsNumberedSuit(MahjongTypes t) {
+  return t == MahjongTypes::wan || t == MahjongTypes::tong || t == MahjongTypes::tiao;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GoalItem
+
+std::string GoalItem::ItemPictureName(MahjongTypes t) {
+  switch (t) {
+    case MahjongTypes::bubble: return "bubble";
+    case MahjongTypes::balloon: return "balloon";
+    case MahjongTypes::appleTree: return "apple";
+    case MahjongTypes::chest: return "chest";
+    case MahjongTypes::toy: return "toy";
+    default: return "";
+  }
+}
+
+static eng::SpritePtr ItemPicture(MahjongTypes t) {
+  std::string name = GoalItem::ItemPictureName(t);
+  if (name.empty()) return nullptr;
+  return eng::Res().LoadSprite("Textures/Items/" + name, 0.5f, 0.5f);
+}
+
+void GoalItem::ShowTileFace() {
+  const TargetContent& t = content.target;
+  if (face) {
+    SetPicture(face, Mahjong::GetSpriteOfMahjong(t.type, t.number));
+    int theme = TileTheme::Current();
+    float s = theme == 2 || theme == 3 ? kSmallFaceScale : 1.f;
+    face->gameObject()->localScale = s == 1.f ? eng::Vec3{1, 1, 1} : eng::Vec3{s, s, 0};
+  }
+  if (back) {
+    back->preserveAspect = false;
+    SetPicture(back, Mahjong::GetSpriteOfBackground(t.type));
+  }
+}
+
+void GoalItem::ShowCount() {
+  Show(finishedImage, content.isFinished);
+  if (finshedLabel) {
+    finshedLabel->SetText(std::to_string(toGo()));
+    Show(finshedLabel, toGo() > 0);
+  }
+}
+
+void GoalItem::SetGoalContent(const GoalContent& c) {
+  content = c;
+  if (IsTileGoal(c.target.targetType)) {
+    ShowTileFace();
+    if (c.target.targetType == TargetType::DestroySpecial) SetGoldenBG();
+    else Show(goldCover, false);
+  } else {
+    auto picture = ItemPicture(c.target.type);
+    // Without its picture the item is left as it was.
+    if (!picture) {
+      LDebug::LogWarning("Goal", std::string("no picture for a collect goal of kind ") + KindName(c.target.type));
+      return;
+    }
+    if (back) {
+      back->preserveAspect = true;
+      SetPicture(back, picture);
+    }
+    Show(face, false);
+    Show(goldCover, false);
+  }
+  ShowCount();
+  SetNumber();
+}
+
+void GoalItem::SetGoldenBG() {
+  const TargetContent& t = content.target;
+  if (t.targetType != TargetType::Destroy) {
+    auto gold = Mahjong::GetGoldSprite();
+    if (TileTheme::IsClassic(TileTheme::Current())) {
+      if (back && gold) SetPicture(back, gold);
+      Show(goldCover, false);
+    } else {
+      if (goldCover) SetPicture(goldCover, gold);
+    }
+  } else {
+    if (back) SetPicture(back, Mahjong::GetSpriteOfBackground(t.type));
+    Show(goldCover, false);
+  }
+}
+
+void GoalItem::SetNumber() {
+  if (!numberLabel) return;
+  const TargetContent& t = content.target;
+  bool shown = TileTheme::NumberHintsShown() && TileTheme::Current() == 1 && IsNumberedSuit(t.type);
+  if (shown) numberLabel->SetText(std::to_string(t.number));
+  Show(numberLabel, shown);
+}
+
+void GoalItem::UpdateImage() {
+  const TargetContent& t = content.target;
+  if (IsTileGoal(t.targetType)) {
+    ShowTileFace();
+    SetGoldenBG();
+    SetNumber();
+    return;
+  }
+  // Chests and toys look the same on every theme.
+  if (t.type == MahjongTypes::bubble || t.type == MahjongTypes::balloon || t.type == MahjongTypes::appleTree) {
+    if (auto picture = ItemPicture(t.type); picture && back) SetPicture(back, picture);
+  }
+}
+
+void GoalItem::AddFinished(int number) {
+  if (content.isFinished) return;
+  content.finishedNumber += number;
+  if (content.finishedNumber >= content.target.targetCount) {
+    content.isFinished = true;
+    content.finishedNumber = content.target.targetCount;
+    LevelSounds::PlayCompleteGoal();
+  }
+  ShowCount();
+}
+
+void GoalItem::SetFlyItem(MahjongTypes type, int number, TargetType targetType) {
+  SetGoalContent(GoalContent{TargetContent{type, number, targetType, 0}, 0, false});
+  Show(finishedImage, false);
+  Show(finshedLabel, false);
+}
+
+void GoalItem::SetMahjong(MahjongTypes type, int number) {
+  content.target.type = type;
+  content.target.number = number;
+  ShowTileFace();
+  Show(goldCover, false);
+  Show(finishedImage, false);
+  Show(finshedLabel, false);
+}
+
+eng::Seq<> GoalItem::FlyToPos(eng::Vec3 position) {
+  eng::Handle<eng::Object> self = gameObject();
+  co_await eng::DoMove(gameObject(), position, Goal::kFlySeconds);
+  if (self) eng::Object::Destroy(self.get());
+}
+
+// ---------------------------------------------------------------- collected pieces
+
+std::vector<eng::Object*> CollectedPieces::Objects(const CollectItemWrap& w) {
+  std::vector<eng::Object*> out;
+  auto add = [&out](const auto& list, const auto& toObject) {
+    if (!list) return;
+    for (auto* piece : *list) out.push_back(piece && toObject ? toObject(piece) : nullptr);
+  };
+  const std::string& t = w.collectType;
+  if (t == "bubble" && w.bubbles) {
+    for (Bubble* b : *w.bubbles) out.push_back(b ? b->gameObject() : nullptr);
+  } else if (t == "appleTree") {
+    add(w.appleTrees, appleTreeObject);
+  } else if (t == "ballon") {
+    add(w.balloons, balloonObject);
+  } else if (t == "chest") {
+    add(w.chests, chestObject);
+  } else if (t == "toy") {
+    add(w.toys, toyObject);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- Goal
+
+void Goal::Start() {
+  if (!score) score = eng::Object::FindObjectOfType<Score>();
+}
+
+void Goal::OnEnable() {
+  EventManager::On(events::kLevelLoaded, this, &Goal::OnLevelLoaded);
+  EventManager::On(events::kDestroyMahjongs, this, &Goal::OnDestroyMahjongs);
+  EventManager::On(events::kCollectItems, this, &Goal::OnCollectItems);
+  EventManager::On(events::kHintShowChange, this, &Goal::OnHintShowChange);
+  EventManager::On(events::kThemeChanged, this, &Goal::OnThemeChanged);
+}
+
+void Goal::OnDisable() {
+  EventManager::Off(events::kLevelLoaded, this, &Goal::OnLevelLoaded);
+  EventManager::Off(events::kDestroyMahjongs, this, &Goal::OnDestroyMahjongs);
+  EventManager::Off(events::kCollectItems, this, &Goal::OnCollectItems);
+  EventManager::Off(events::kHintShowChange, this, &Goal::OnHintShowChange);
+  EventManager::Off(events::kThemeChanged, this, &Goal::OnThemeChanged);
+}
+
+void Goal::OnLevelLoaded(EventParam p) {
+  const Level* level = p.As<Level>();
+  if (!level) {
+    LDebug::LogError("Goal", "level-loaded without a level");
+    return;
+  }
+  isWin = false;
+  targets = level->targets;
+  BuildGoalItems();
+}
+
+GoalItem* Goal::MakeItem(eng::Object* parent) {
+  eng::Object* o = nullptr;
+  if (eng::Res().HasTemplate(goalItemTemplate)) o = eng::Res().Instantiate(goalItemTemplate, parent);
+  if (!o) o = BuildGoalItem(parent);
+  auto* item = o ? o->GetComponent<GoalItem>() : nullptr;
+  if (!item) {
+    LDebug::LogError("Goal", "the goal item template has no GoalItem");
+    if (o) eng::Object::Destroy(o);
+  }
+  return item;
+}
+
+void Goal::BuildGoalItems() {
+  eng::Object* parent = content ? content : gameObject();
+  for (auto& ch : parent->children()) {
+    // Out of the layout now; freed at the end of the frame.
+    ch->SetActive(false);
+    eng::Object::Destroy(ch.get());
+  }
+  goalItemList.clear();
+  for (const TargetContent& t : targets) {
+    GoalItem* item = MakeItem(parent);
+    if (!item) continue;
+    item->SetGoalContent(GoalContent{t, 0, false});
+    goalItemList.emplace_back(item);
+    item->gameObject()->localScale = {1, 1, 1};
+  }
+}
+
+eng::ui::Canvas* Goal::InterfaceCanvas() const {
+  if (UICamera) return UICamera;
+  auto* c = gameObject()->GetComponentInParent<eng::ui::Canvas>();
+  return c ? c->rootCanvas() : nullptr;
+}
+
+eng::Vec3 Goal::ProjectToInterface(eng::Vec3 world) const {
+  eng::Camera* cam = mainCamera ? mainCamera : eng::Camera::main();
+  eng::Vec3 screen = cam ? cam->WorldToScreenPoint(world)
+                         : eng::Vec3{eng::Camera::ScreenWidth() * 0.5f, eng::Camera::ScreenHeight() * 0.5f, 0};
+  eng::ui::Canvas* canvas = InterfaceCanvas();
+  // The root canvas sits at the origin, so its units are the interface's world space.
+  eng::Vec2 p = canvas ? canvas->ScreenToCanvas(screen.xy()) : screen.xy();
+  return {p.x, p.y, 0};
+}
+
+std::vector<GoalItem*> Goal::FlyingItems() const {
+  std::vector<GoalItem*> out;
+  for (auto& h : flies_)
+    if (h && !h->IsDestroying()) out.push_back(h.get());
+  return out;
+}
+
+eng::Seq<> Goal::FlyGoalItem(MahjongTypes type, int number, eng::Vec3 startPos, GoalItem* goalItem) {
+  if (!goalItem) co_return;
+  eng::Object* parent = gameObject()->parent() ? gameObject()->parent() : gameObject();
+  GoalItem* fly = MakeItem(parent);
+  if (!fly) co_return;
+  eng::Object* o = fly->gameObject();
+  o->SetName("FlyGoalItem");
+  o->AddComponent<eng::ui::LayoutElement>()->ignoreLayout = true;
+  fly->SetFlyItem(type, number, goalItem->content.target.targetType);
+  // Placed once now, so the layout keeps the position set below instead of its anchors.
+  auto* rt = eng::ui::RectOf(o);
+  if (auto* prt = parent->GetComponent<eng::ui::RectTransform>()) rt->Place(prt->rect(), prt->canvasMatrix());
+  o->SetPosition(startPos);
+  o->localScale = {1, 1, 1};
+  flies_.emplace_back(fly);
+  std::erase_if(flies_, [](auto& h) { return !h; });
+  auto* dest = goalItem->gameObject()->GetComponent<eng::ui::RectTransform>();
+  if (dest && !dest->laidOut()) eng::ui::Canvas::ForceUpdateCanvases();
+  co_await fly->FlyToPos(goalItem->gameObject()->position());
+}
+
+// A plain function, not a coroutine: the condition owns its own copy of the handles.
+static eng::WaitUntil FliesLanded(std::vector<eng::SeqHandle> flies) {
+  return eng::WaitUntil([flies = std::move(flies)] {
+    for (auto& f : flies)
+      if (f.IsRunning()) return false;
+    return true;
+  });
+}
+
+void Goal::OnDestroyMahjongs(EventParam p) {
+  auto* wrap = p.As<MahjongsWrap>();
+  if (!wrap) return;
+  // The tiles are only lent for the call: keep what the count and the flies need.
+  std::vector<std::pair<MahjongContent, eng::Vec3>> destroyed;
+  destroyed.reserve(wrap->mahjongs.size());
+  for (Mahjong* m : wrap->mahjongs) {
+    if (!m) continue;
+    MahjongContent c;
+    c.type = m->mahjongTypes;
+    c.number = m->number;
+    c.isSpecial = m->isSpecial;
+    destroyed.emplace_back(c, m->gameObject()->position());
+  }
+  eng::StartSeq(this, CountMahjongs(std::move(destroyed)));
+}
+
+eng::Seq<> Goal::CountMahjongs(std::vector<std::pair<MahjongContent, eng::Vec3>> destroyed) {
+  std::vector<eng::SeqHandle> flies;
+  for (auto& [tile, world] : destroyed) {
+    TargetType kind = tile.isSpecial ? TargetType::DestroySpecial : TargetType::Destroy;
+    GoalItem* match = nullptr;
+    for (auto& h : goalItemList) {
+      GoalItem* item = h.get();
+      if (!item || item->content.isFinished) continue;
+      const TargetContent& t = item->content.target;
+      if (t.targetType == kind && t.type == tile.type && t.number == tile.number) {
+        match = item;
+        break;
+      }
+    }
+    if (!match) continue;
+    flies.push_back(eng::StartSeq(this, FlyGoalItem(tile.type, tile.number, ProjectToInterface(world), match)));
+    // The count moves when the copy sets off, not when it lands.
+    match->AddFinished(1);
+  }
+  CheckLevelWin();
+  co_await FliesLanded(std::move(flies));
+}
+
+void Goal::OnCollectItems(EventParam p) {
+  auto* wrap = p.As<CollectItemWrap>();
+  if (!wrap) return;
+  std::vector<eng::Vec3> starts;
+  eng::Vec3 middle = ProjectToInterface({0, 0, 0});
+  for (eng::Object* o : CollectedPieces::Objects(*wrap)) starts.push_back(o ? ProjectToInterface(o->position()) : middle);
+  eng::StartSeq(this, CountCollected(wrap->collectType, std::move(starts)));
+}
+
+eng::Seq<> Goal::CountCollected(std::string collectType, std::vector<eng::Vec3> starts) {
+  struct Kind {
+    const char* name;
+    MahjongTypes type;
+  };
+  static constexpr Kind kKinds[] = {{"bubble", MahjongTypes::bubble},
+                                    {"appleTree", MahjongTypes::appleTree},
+                                    {"ballon", MahjongTypes::balloon},
+                                    {"chest", MahjongTypes::chest},
+                                    {"toy", MahjongTypes::toy}};
+  std::vector<eng::SeqHandle> flies;
+  for (const Kind& k : kKinds) {
+    if (collectType != k.name) continue;
+    GoalItem* match = nullptr;
+    for (auto& h : goalItemList) {
+      GoalItem* item = h.get();
+      if (item && item->content.target.targetType == TargetType::Collect && !item->content.isFinished &&
+          item->content.target.type == k.type) {
+        match = item;
+        break;
+      }
+    }
+    if (!match) continue;
+    for (const eng::Vec3& start : starts) flies.push_back(eng::StartSeq(this, FlyGoalItem(k.type, 0, start, match)));
+    match->AddFinished((int)starts.size());
+  }
+  CheckLevelWin();
+  if (!flies.empty()) co_await FliesLanded(std::move(flies));
+}
+
+void Goal::OnHintShowChange(EventParam) {
+  for (auto& h : goalItemList)
+    if (h) h->SetNumber();
+}
+
+void Goal::OnThemeChanged(EventParam) {
+  for (auto& h : goalItemList)
+    if (h) h->UpdateImage();
+}
+
+void Goal::CheckLevelWin() {
+  if (isWin) return;
+  isWin = std::all_of(goalItemList.begin(), goalItemList.end(), [](const eng::Handle<GoalItem>& h) {
+    // A goal item that is gone (the panel being torn down) wins nothing.
+    return h && h->content.finishedNumber >= h->content.target.targetCount;
+  });
+  if (!isWin) return;
+  LevelSounds::PlayCompleteAllGoals();
+  LevelSounds::PlayLevelComplete();
+  Score* s = score.get();
+  EventManager::Emit(events::kLevelClear, s);
+  EventManager::Emit(events::kCollectStar, s);
+}
+
+}  // namespace tf
+
+namespace tf {
+
+namespace {
+
+eng::ui::Image* GoalImage(eng::Object* parent, const char* name, eng::Vec2 size, eng::Vec2 pos = {}) {
+  auto* o = eng::Object::Create(name, parent);
+  auto* rt = eng::ui::RectOf(o);
+  rt->sizeDelta = size;
+  rt->anchoredPosition = pos;
+  auto* img = o->AddComponent<eng::ui::Image>();
+  img->raycastTarget = false;  // goals and their copies never take a touch meant for the board
+  return img;
+}
+
+eng::ui::Text* GoalText(eng::Object* parent, const char* name, eng::Vec2 size, eng::Vec2 pos, int fontSize,
+                        eng::Color color, eng::ui::TextAnchor align) {
+  auto* o = eng::Object::Create(name, parent);
+  auto* rt = eng::ui::RectOf(o);
+  rt->sizeDelta = size;
+  rt->anchoredPosition = pos;
+  auto* t = o->AddComponent<eng::ui::Text>();
+  t->fontSize = fontSize;
+  t->bold = true;
+  t->alignment = align;
+  t->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
+  t->SetColor(color);
+  return t;
+}
+
+}  // namespace
+
+eng::Object* BuildGoalItem(eng::Object* parent) {
+  auto* o = eng::Object::Create("GoalItem", parent);
+  eng::ui::RectOf(o)->sizeDelta = {108, 150};
+  auto* item = o->AddComponent<GoalItem>();
+  // A tile of the board's proportions (1.12 x 1.48).
+  constexpr eng::Vec2 kTile{82, 108};
+  // Pictures show once a goal gives them one.
+  item->back = GoalImage(o, "Back", kTile, {0, 8});
+  item->back->gameObject()->SetActive(false);
+  item->goldCover = GoalImage(o, "GoldCover", kTile, {0, 8});
+  item->goldCover->gameObject()->SetActive(false);
+  item->face = GoalImage(o, "Face", kTile, {0, 8});
+  item->face->gameObject()->SetActive(false);
+  item->numberLabel = GoalText(o, "Number", {28, 28}, {-28, 48}, 22, eng::Color::FromRGBA8(170, 30, 30),
+                               eng::ui::TextAnchor::MiddleCenter);
+  item->finshedLabel = GoalText(o, "Count", {80, 48}, {22, -52}, 40, eng::Color::White(),
+                                eng::ui::TextAnchor::MiddleRight);
+  item->finishedImage = GoalImage(o, "Tick", {54, 54}, {36, -46});
+  item->finishedImage->sprite = eng::Res().LoadSprite("Textures/LevelUI/tick");
+  if (!item->finishedImage->sprite) item->finishedImage->SetColor(eng::Color::FromRGBA8(80, 200, 90));
+  item->finishedImage->gameObject()->SetActive(false);
+  return o;
+}
+
+}  // namespace tf

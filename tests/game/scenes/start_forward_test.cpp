@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "game/board/level_manager.h"
+#include "game/scenes/game_entry.h"
+#include "support/harness.h"
+
+// Until the loading and home screens exist, a normal start must still end in a playable level.
+TEST(StartForwardTest, LoadingPlaceholderLeadsIntoTheCurrentLevel) {
+  tf::test::Harness h;
+  ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  h.StepSeconds(0.5);
+  EXPECT_TRUE(h.engine().scenes().IsLoaded("LoadingScene"));
+  EXPECT_FALSE(h.engine().scenes().IsLoaded("Russion"));
+  EXPECT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 2.0));
+  EXPECT_FALSE(h.engine().scenes().IsLoaded("LoadingScene"));
+  EXPECT_EQ(tf::LevelManager::currentLevelIndex, 1) << "a new player starts at the first level";
+}
