@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -266,6 +268,22 @@ std::set<std::string> TagsUsedInCode() {
   return tags;
 }
 
+// Tags the shipped levels' tutorial steps show.
+std::set<std::string> TagsUsedInLevels() {
+  std::set<std::string> tags;
+  fs::path root = fs::path(TILEFALL_SOURCE_DIR) / "assets" / "Levels";
+  for (auto& e : fs::directory_iterator(root)) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    auto j = nlohmann::json::parse(in, nullptr, false, true);
+    if (!j.is_object() || !j.contains("guideContents") || !j["guideContents"].is_array()) continue;
+    for (auto& g : j["guideContents"])
+      if (g.is_object() && g.contains("description") && g["description"].is_string())
+        tags.insert(g["description"].get<std::string>());
+  }
+  return tags;
+}
+
 std::set<std::string> TagsInFile(const std::string& code) {
   std::ifstream in(fs::path(TILEFALL_SOURCE_DIR) / "assets" / ("strings-" + code + ".xml"));
   std::stringstream ss;
@@ -285,6 +303,8 @@ TEST(LanguageFilesTest, EveryTagTheCodeUsesIsInEveryLanguageAndTheFilesAgree) {
   for (const char* code : {"en", "zh-cn", "zh-tw"}) {
     const std::set<std::string> tags = TagsInFile(code);
     for (const auto& t : TagsUsedInCode()) EXPECT_TRUE(tags.count(t)) << "tag \"" << t << "\" missing from strings-" << code;
+    for (const auto& t : TagsUsedInLevels())
+      EXPECT_TRUE(tags.count(t)) << "tutorial tag \"" << t << "\" missing from strings-" << code;
     for (const auto& t : en) EXPECT_TRUE(tags.count(t)) << "tag \"" << t << "\" of English missing from strings-" << code;
     for (const auto& t : tags) EXPECT_TRUE(en.count(t)) << "tag \"" << t << "\" of strings-" << code << " missing in English";
   }
