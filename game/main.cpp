@@ -8,6 +8,8 @@
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
 #include "engine/render/graphics.h"
+#include "game/board/gallery_scenes.h"
+#include "game/board/level_manager.h"
 #include "game/scenes/game_entry.h"
 
 namespace {
@@ -38,14 +40,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Accepted by the parser for the game's later features; refused until they exist.
-  if (opt.level > 0 || opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
-    std::fprintf(stderr, "tilefall: --level, --autoplay, --runs and --lang are not available in this build\n");
+  if (opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
+    std::fprintf(stderr, "tilefall: --autoplay, --runs and --lang are not available in this build\n");
     return 2;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
 
   auto engine = eng::CreateEngine(opt.engine);
   tf::RegisterGame(*engine);
+  tf::RegisterBoardGalleryScenes(engine->scenes());
+  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   // A normal start opens the loading screen; --scene starts the same flow from another scene.
   const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
   if (!engine->scenes().IsRegistered(start)) {

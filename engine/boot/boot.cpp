@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/audio.h"
 #include "engine/device/device.h"
+#include "engine/imgui/imgui_layer.h"
 #include "engine/physics/physics.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/world.h"
 #include "engine/resources/resources.h"
 #include "engine/seq/seq.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/event_system.h"
 #include "engine/tween/tween.h"
+#include "engine/window/sdl_window.h"
 
 namespace eng {
 namespace {
@@ -38,11 +44,39 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
   engine->AddService<Resources>(opt.assetDir);
   engine->AddService<Device>(opt.dataDir, &prefs);
-
   engine->AddService<Physics2D>();
   // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.
   engine->AddService<Sequences>();
   engine->AddService<Tweens>();
+
+  // Interface input: the overlay decides first whether a press is its own, then the
+  // controls take presses before any component's Update reads the pointer.
+  engine->AddService<ImGuiLayer>();
+  engine->AddService<ui::EventSystem>();
+
+  // World cameras submit their sprites, lines and particles in the render phase.
+  engine->AddService<WorldRenderService>();
+  // Renderer: the SDL window when there is a display, else the null backend (which still
+  // rasterises screenshots off-screen). A window that cannot open falls back to headless.
+  Renderer* renderer = nullptr;
+  if (!opt.headless) {
+    auto& w = engine->AddService<SdlWindow>(opt.windowWidth, opt.windowHeight);
+    if (w.ok()) {
+      engine->AliasService<Window>(w);
+      renderer = &w;
+    } else {
+      Log::Warning("running without a window");
+    }
+  }
+  if (!renderer) renderer = &engine->AddService<NullRenderer>(opt.windowWidth, opt.windowHeight);
+  engine->AliasService<Renderer>(*renderer);
+
+  // Canvases draw in the render phase, in their own layers above the world.
+  engine->AddService<ui::CanvasRenderPass>();
+  // Sound: silent when headless or when there is no device.
+  AudioService::Options audio;
+  audio.open = !opt.headless;
+  engine->AddService<AudioService>(engine->Service<Resources>(), audio);
   return engine;
 }
 

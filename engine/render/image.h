@@ -27,6 +27,8 @@ struct Texture {
   std::string path;      // resource path it was loaded from, if any
   uint64_t id = 0;       // unique per texture, for batching
   void* backend = nullptr;  // e.g. SDL_Texture*, owned by the renderer that made it
+  // Expires with the texture, so renderers can drop their uploads of it and never touch a freed one.
+  std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
   int width() const { return image.width; }
   int height() const { return image.height; }
   static std::shared_ptr<Texture> FromImage(Image img, std::string path = {});

@@ -8,6 +8,7 @@
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/scenes/basic_component.h"
+#include "game/scenes/russion_scene.h"
 
 namespace tf {
 
@@ -30,10 +31,10 @@ void BuildPlaceholderScene(eng::Scene& s) {
 void RegisterGame(eng::Engine& engine) {
   auto& scenes = engine.scenes();
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
-  // The loading screen, the home screen and the level scene are built by later work.
+  // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register("Russion", BuildPlaceholderScene);
+  scenes.Register("Russion", [](eng::Scene& s) { BuildRussionScene(s); });
 }
 
 bool StartGame(eng::Engine& engine, const std::string& startScene) {

@@ -111,6 +111,13 @@ TEST_P(StartFlowTest, BasicSceneAloneThenTheStartSceneOnTop) {
   std::vector<std::string> builds;
   engine->scenes().sceneLoaded.Add([&](eng::Scene* s, eng::LoadSceneMode) { builds.push_back(s->name()); });
 
+  // The level scene plays level 1; without it the level scene would go home.
+  if (c.start == "Russion")
+    WriteFile(assetDir + "/Levels/1.json",
+              R"({"row": 3, "col": 3, "mahjongs": [".", ".", ".", ".", ".", ".", ".", ".", "."],
+                  "fixLayer": [".", ".", ".", ".", ".", ".", ".", ".", "."], "wan": true,
+                  "targets": [{"type": "wan", "number": 1, "targetType": "Destroy", "targetCount": 3}],
+                  "starScores": [1, 2, 3]})");
   ASSERT_TRUE(tf::StartGame(*engine, c.start));
   Settle(*engine);
 

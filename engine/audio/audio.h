@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng {
+
+class Resources;
+
+// Music and sound effects on SDL2_mixer. Clips are found by resource path ("Audio/click")
+// through the resources service (WAV or OGG) or by file path, and kept once loaded.
+// Without an audio device (headless runs, CI, a machine without sound) everything is silent:
+// play calls return false, nothing reports playing, and nothing fails.
+class AudioService : public EngineService {
+ public:
+  struct Options {
+    bool open = true;        // false: silent from the start
+    std::string driver;      // SDL audio driver to ask for ("" = SDL's choice)
+    int channels = 16;       // one-shot voices
+    int frequency = 44100;
+  };
+  explicit AudioService(Resources* resources = nullptr) : AudioService(resources, Options{}) {}
+  AudioService(Resources* resources, Options options);
+  ~AudioService() override;
+
+  bool available() const { return open_; }
+
+  // Music: one stream at a time.
+  bool PlayMusic(const std::string& path, bool loop = true, float fadeInSeconds = 0);
+  void StopMusic(float fadeOutSeconds = 0);
+  void PauseMusic();
+  void ResumeMusic();
+  bool isMusicPlaying() const;
+  const std::string& currentMusic() const { return musicPath_; }
+  void SetMusicVolume(float v);
+  float musicVolume() const { return musicVolume_; }
+
+  // One-shot sounds on a pool of voices; the oldest is reused when all are busy.
+  bool PlaySound(const std::string& path, float volume = 1);
+  void StopAllSounds();
+  int playingSounds() const;
+  void SetSoundVolume(float v) { soundVolume_ = v < 0 ? 0 : v > 1 ? 1 : v; }
+  float soundVolume() const { return soundVolume_; }
+  void SetMuted(bool m);
+  bool muted() const { return muted_; }
+
+  // A clip from bytes in memory (a synthesised WAV), playable under `name`.
+  bool RegisterClip(const std::string& name, const std::vector<uint8_t>& wavBytes);
+  // Loads (or finds) a clip; false when missing or unreadable.
+  bool Preload(const std::string& path);
+  // Resolved file of a resource path ("" when there is none).
+  std::string ResolvePath(const std::string& path) const;
+
+  void OnPause(bool paused) override;
+  void OnQuit() override;
+
+ private:
+  Mix_Chunk* Chunk(const std::string& path);
+  void ApplyMusicVolume();
+  Resources* resources_;
+  Options options_;
+  bool open_ = false, initedAudio_ = false, muted_ = false, pausedByApp_ = false;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, Mix_Music*> music_;
+  Mix_Music* currentMusic_ = nullptr;
+  std::string musicPath_;
+  float musicVolume_ = 1, soundVolume_ = 1;
+  std::vector<uint64_t> channelStart_;
+  uint64_t playCounter_ = 0;
+};
+
+// A tiny synthesiser for sounds in tests, tools and the demo.
+namespace synth {
+// A sine tone with a short attack and release, mono 16-bit.
+std::vector<int16_t> Tone(float frequencyHz, float milliseconds, float volume = 0.5f, int sampleRate = 22050);
+// A RIFF WAV file's bytes for mono 16-bit samples.
+std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate = 22050);
+// Writes the file; false (logged) when it cannot.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate = 22050);
+}  // namespace synth
+
+}  // namespace eng

@@ -1,0 +1,375 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------- DrawList
+
+void DrawList::Add(int layer, const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                   int indexCount, const ClipRect* clip) {
+  if (!vertices || vertexCount <= 0) return;
+  // Without indices the vertices are a plain triangle list.
+  if (!indices || indexCount <= 0) {
+    if (indices && indexCount <= 0) return;
+    indexCount = vertexCount - vertexCount % 3;
+    if (indexCount == 0) return;
+  }
+  if (clip && (clip->w <= 0 || clip->h <= 0)) return;  // nothing can show through an empty clip
+  Cmd c;
+  c.layer = layer;
+  if (texture && !texture->image.empty()) {
+    c.texture = texture;
+    c.textureAlive = texture->alive;
+  }
+  c.firstVertex = (int)vertices_.size();
+  c.vertexCount = vertexCount;
+  c.firstIndex = (int)indices_.size();
+  c.indexCount = indexCount;
+  if (clip) {
+    c.clipped = true;
+    c.clip = *clip;
+  }
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  if (indices) {
+    for (int i = 0; i < indexCount; ++i) {
+      int ix = indices[i];
+      // An index outside the submitted vertices would read someone else's; drop the call.
+      if (ix < 0 || ix >= vertexCount) {
+        vertices_.resize(c.firstVertex);
+        indices_.resize(c.firstIndex);
+        Log::Warning("DrawTriangles: index out of range; call dropped");
+        return;
+      }
+      indices_.push_back(ix);
+    }
+  } else {
+    for (int i = 0; i < indexCount; ++i) indices_.push_back(i);
+  }
+  if (!cmds_.empty() && cmds_.back().layer > layer) sorted_ = false;
+  cmds_.push_back(std::move(c));
+}
+
+void DrawList::Clear() {
+  cmds_.clear();
+  vertices_.clear();
+  indices_.clear();
+  sorted_ = true;
+}
+
+std::vector<int> DrawList::SortedOrder() const {
+  std::vector<int> order(cmds_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = (int)i;
+  if (!sorted_)
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cmds_[a].layer < cmds_[b].layer; });
+  return order;
+}
+
+void DrawList::Swap(DrawList& o) noexcept {
+  cmds_.swap(o.cmds_);
+  vertices_.swap(o.vertices_);
+  indices_.swap(o.indices_);
+  std::swap(sorted_, o.sorted_);
+}
+
+// ---------------------------------------------------------------- SdlCanvas
+
+namespace {
+uint8_t ToByte(float f) { return (uint8_t)std::lround(std::clamp(f, 0.f, 1.f) * 255.f); }
+}  // namespace
+
+SdlCanvas::~SdlCanvas() {
+  for (auto& [id, e] : cache_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* SdlCanvas::Upload(const Texture& t) {
+  auto it = cache_.find(t.id);
+  if (it != cache_.end()) {
+    if (!it->second.alive.expired()) return it->second.texture;
+    // Same id on a new texture cannot happen, but never reuse an upload of a freed one.
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    cache_.erase(it);
+  }
+  const Image& img = t.image;
+  // Uploads use the renderer's native ARGB order so the software blitters take their fast path.
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
+                                       img.height);
+  if (!tex) {
+    Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
+    cache_[t.id] = Entry{nullptr, t.alive};  // don't retry every frame
+    return nullptr;
+  }
+  std::vector<uint8_t> argb((size_t)img.width * img.height * 4);
+  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
+                    SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
+  SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  cache_[t.id] = Entry{tex, t.alive};
+  return tex;
+}
+
+void SdlCanvas::Sweep() {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.alive.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlCanvas::Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd) {
+  if (batchIdx_.empty()) return;
+  if (clipCmd && clipCmd->clipped) {
+    SDL_Rect r{clipCmd->clip.x, clipCmd->clip.y, clipCmd->clip.w, clipCmd->clip.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  SDL_RenderGeometry(renderer_, tex, batchVerts_.data(), (int)batchVerts_.size(), batchIdx_.data(),
+                     (int)batchIdx_.size());
+  batchVerts_.clear();
+  batchIdx_.clear();
+}
+
+namespace {
+SDL_Vertex ToSdl(const Vertex& v) {
+  SDL_Vertex sv;
+  sv.position = {v.x, v.y};
+  sv.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+  sv.tex_coord = {v.u, v.v};
+  return sv;
+}
+bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
+}  // namespace
+
+// SDL's software renderer turns two triangles that make an axis-aligned rectangle into a fast
+// blit, but only reads them right when they run top-left, top-right, bottom-right,
+// bottom-left, and it cannot rotate the picture. So such quads are put in that order, and a
+// quad whose picture is turned a quarter is nudged off the fast path.
+bool SdlCanvas::AppendRect(const Vertex* v, const int* six, bool textured) {
+  int uniq[4], nu = 0;
+  for (int k = 0; k < 6; ++k) {
+    bool seen = false;
+    for (int j = 0; j < nu; ++j) seen |= uniq[j] == six[k];
+    if (!seen) {
+      if (nu == 4) return false;
+      uniq[nu++] = six[k];
+    }
+  }
+  if (nu != 4) return false;
+  float minX = v[uniq[0]].x, maxX = minX, minY = v[uniq[0]].y, maxY = minY;
+  for (int j = 1; j < 4; ++j) {
+    minX = std::min(minX, v[uniq[j]].x);
+    maxX = std::max(maxX, v[uniq[j]].x);
+    minY = std::min(minY, v[uniq[j]].y);
+    maxY = std::max(maxY, v[uniq[j]].y);
+  }
+  if (Near(minX, maxX) || Near(minY, maxY)) return false;
+  int corner[4] = {-1, -1, -1, -1};  // TL, TR, BR, BL
+  for (int j = 0; j < 4; ++j) {
+    const Vertex& p = v[uniq[j]];
+    bool l = Near(p.x, minX), r = Near(p.x, maxX), t = Near(p.y, minY), b = Near(p.y, maxY);
+    int slot = (t && l) ? 0 : (t && r) ? 1 : (b && r) ? 2 : (b && l) ? 3 : -1;
+    if (slot < 0 || corner[slot] >= 0) return false;
+    corner[slot] = uniq[j];
+  }
+  // The triangles must share a diagonal, or they do not cover the rectangle.
+  auto inFirst = [&](int vi) { return six[0] == vi || six[1] == vi || six[2] == vi; };
+  auto inSecond = [&](int vi) { return six[3] == vi || six[4] == vi || six[5] == vi; };
+  bool diagA = inFirst(corner[0]) && inSecond(corner[0]) && inFirst(corner[2]) && inSecond(corner[2]);
+  bool diagB = inFirst(corner[1]) && inSecond(corner[1]) && inFirst(corner[3]) && inSecond(corner[3]);
+  if (!diagA && !diagB) return false;
+  int base = (int)batchVerts_.size();
+  for (int j = 0; j < 4; ++j) batchVerts_.push_back(ToSdl(v[corner[j]]));
+  if (textured) {
+    const Vertex &tl = v[corner[0]], &tr = v[corner[1]], &br = v[corner[2]], &bl = v[corner[3]];
+    bool upright = Near(tl.u, bl.u) && Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v);
+    if (!upright) batchVerts_[base + 1].position.x += 0.02f;
+  }
+  batchIdx_.insert(batchIdx_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+  return true;
+}
+
+void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured) {
+  // Vertices are copied on first use so that quads re-emitted in order leave no strays.
+  remap_.assign(nv, -1);
+  auto plain = [&](int vi) {
+    if (remap_[vi] < 0) {
+      remap_[vi] = (int)batchVerts_.size();
+      batchVerts_.push_back(ToSdl(v[vi]));
+    }
+    batchIdx_.push_back(remap_[vi]);
+  };
+  int k = 0;
+  for (; k + 6 <= ni; k += 6)
+    if (!AppendRect(v, idx + k, textured))
+      for (int j = 0; j < 6; ++j) plain(idx[k + j]);
+  for (; k < ni; ++k) plain(idx[k]);
+}
+
+void SdlCanvas::Draw(const DrawList& list, Color clear) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+  // Fill the picture only: a letterboxed window keeps its bars.
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(renderer_, &w, &h);
+  if (w <= 0 || h <= 0) {
+    SDL_RenderClear(renderer_);
+  } else {
+    SDL_Rect all{0, 0, w, h};
+    SDL_RenderFillRect(renderer_, &all);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  const auto& cmds = list.cmds();
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  SDL_Texture* curTex = nullptr;
+  const DrawList::Cmd* curClip = nullptr;
+  bool open = false;
+  auto sameClip = [](const DrawList::Cmd* a, const DrawList::Cmd& b) {
+    if (!a) return !b.clipped;
+    if (a->clipped != b.clipped) return false;
+    return !b.clipped || (a->clip.x == b.clip.x && a->clip.y == b.clip.y && a->clip.w == b.clip.w &&
+                          a->clip.h == b.clip.h);
+  };
+  for (int ci : list.SortedOrder()) {
+    const auto& c = cmds[ci];
+    SDL_Texture* tex = nullptr;
+    if (c.texture) {
+      auto alive = c.textureAlive.lock();
+      if (!alive) continue;  // freed since it was submitted
+      tex = Upload(*c.texture);
+      if (!tex) continue;
+    }
+    if (open && (tex != curTex || !sameClip(curClip, c))) Flush(curTex, curClip);
+    curTex = tex;
+    curClip = &c;
+    open = true;
+    AppendCommand(&verts[c.firstVertex], c.vertexCount, &idx[c.firstIndex], c.indexCount, tex != nullptr);
+  }
+  if (open) Flush(curTex, curClip);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// ---------------------------------------------------------------- pixels and PNG
+
+Image ReadRendererPixels(SDL_Renderer* r) {
+  Image img;
+  int w = 0, h = 0;
+  if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize((size_t)w * h * 4);
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4) != 0) {
+    Log::Warning(std::string("reading the frame failed: ") + SDL_GetError());
+    return Image{};
+  }
+  // The picture is opaque; a clear colour with alpha would otherwise leave holes in the PNG.
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return img;
+}
+
+bool WriteScreenshot(const Image& img, const std::string& path) {
+  if (img.empty()) {
+    Log::Error("screenshot '" + path + "': there is no picture to save");
+    return false;
+  }
+  if (!img.SavePng(path)) {
+    Log::Error("screenshot '" + path + "' could not be written");
+    return false;
+  }
+  Log::Info("screenshot saved to " + path);
+  return true;
+}
+
+// ---------------------------------------------------------------- SoftwareRenderer
+
+SoftwareRenderer::SoftwareRenderer(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    Log::Error(std::string("software renderer could not be made: ") + SDL_GetError());
+    return;
+  }
+  canvas_ = std::make_unique<SdlCanvas>(renderer_);
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareRenderer::DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
+                                     const int* indices, int indexCount, const ClipRect* clip) {
+  list_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
+}
+
+void SoftwareRenderer::Render() {
+  if (canvas_) canvas_->Draw(list_, clearColor_);
+  list_.Clear();
+}
+
+void SoftwareRenderer::RenderList(const DrawList& list, Color clear) {
+  if (canvas_) canvas_->Draw(list, clear);
+}
+
+void SoftwareRenderer::OnEndOfFrame() {
+  Render();
+  // Uploads of textures freed since are let go now and then, not every frame.
+  if (canvas_ && ++frames_ % 60 == 0) canvas_->Sweep();
+}
+
+Image SoftwareRenderer::Capture() const {
+  Image img;
+  if (!surface_) return img;
+  img.width = width_;
+  img.height = height_;
+  img.rgba.resize((size_t)width_ * height_ * 4);
+  SDL_ConvertPixels(width_, height_, surface_->format->format, surface_->pixels, surface_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width_ * 4);
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return img;
+}
+
+bool SoftwareRenderer::SaveScreenshot(const std::string& path) {
+  if (!ok()) {
+    Log::Error("screenshot '" + path + "': the software renderer is not available");
+    return false;
+  }
+  return WriteScreenshot(Capture(), path);
+}
+
+// ---------------------------------------------------------------- NullRenderer
+
+void NullRenderer::DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
+                                 const int* indices, int indexCount, const ClipRect* clip) {
+  current_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
+}
+
+void NullRenderer::OnEndOfFrame() {
+  last_.Swap(current_);
+  current_.Clear();
+}
+
+Image NullRenderer::Capture() const {
+  SoftwareRenderer sw(width_, height_);
+  if (!sw.ok()) return Image{};
+  sw.RenderList(last_, clearColor_);
+  return sw.Capture();
+}
+
+bool NullRenderer::SaveScreenshot(const std::string& path) { return WriteScreenshot(Capture(), path); }
+
+}  // namespace eng

@@ -1,0 +1,133 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/graphics.h"
+
+#include <SDL2/SDL_render.h>
+
+namespace eng {
+
+// One frame's worth of submitted triangles, in submission order. Kept apart from any SDL
+// renderer so that the null backend can hold a frame and rasterise it only when asked.
+class DrawList {
+ public:
+  struct Cmd {
+    int layer = 0;
+    const Texture* texture = nullptr;
+    std::weak_ptr<const bool> textureAlive;
+    int firstVertex = 0, vertexCount = 0;
+    int firstIndex = 0, indexCount = 0;
+    bool clipped = false;
+    ClipRect clip;
+  };
+  void Add(int layer, const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+           int indexCount, const ClipRect* clip);
+  void Clear();
+  bool empty() const { return cmds_.empty(); }
+  const std::vector<Cmd>& cmds() const { return cmds_; }
+  // Command indices ordered by layer, stable within a layer.
+  std::vector<int> SortedOrder() const;
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+  void Swap(DrawList& o) noexcept;
+
+ private:
+  std::vector<Cmd> cmds_;
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  bool sorted_ = true;
+};
+
+// Draws a DrawList onto an SDL_Renderer: textures are uploaded on first use per renderer and
+// freed once their Texture is gone; consecutive commands with one texture and clip are merged.
+class SdlCanvas {
+ public:
+  explicit SdlCanvas(SDL_Renderer* r) : renderer_(r) {}
+  ~SdlCanvas();
+  SdlCanvas(const SdlCanvas&) = delete;
+  SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+  void Draw(const DrawList& list, Color clear);
+  // Frees uploads whose Texture no longer exists.
+  void Sweep();
+  int cachedTextures() const { return (int)cache_.size(); }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<const bool> alive;
+  };
+  SDL_Texture* Upload(const Texture& t);
+  void Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd);
+  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured);
+  bool AppendRect(const Vertex* v, const int* six, bool textured);
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<uint64_t, Entry> cache_;
+  std::vector<SDL_Vertex> batchVerts_;
+  std::vector<int> batchIdx_;
+  std::vector<int> remap_;
+};
+
+// Off-screen software rendering to a surface: needs no display and no video initialisation.
+// The picture of the last frame stays on the surface for screenshots and tests.
+class SoftwareRenderer : public Renderer {
+ public:
+  SoftwareRenderer(int width, int height);
+  ~SoftwareRenderer() override;
+
+  bool ok() const { return renderer_ != nullptr; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, const ClipRect* clip = nullptr) override;
+  bool SaveScreenshot(const std::string& path) override;
+  void OnEndOfFrame() override;
+
+  // Draws the collected triangles now (OnEndOfFrame does this); the list is emptied.
+  void Render();
+  // Draws a given list (the null backend's last frame) without touching this frame's.
+  void RenderList(const DrawList& list, Color clear);
+  // The picture currently on the surface.
+  Image Capture() const;
+  int cachedTextures() const { return canvas_ ? canvas_->cachedTextures() : 0; }
+
+ private:
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlCanvas> canvas_;
+  DrawList list_;
+  int64_t frames_ = 0;
+};
+
+// Draws nothing. It keeps the last frame's submissions so that a screenshot can still be
+// rasterised off-screen on request.
+class NullRenderer : public Renderer {
+ public:
+  NullRenderer(int width, int height) : width_(width), height_(height) {}
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, const ClipRect* clip = nullptr) override;
+  bool SaveScreenshot(const std::string& path) override;
+  void OnEndOfFrame() override;
+  // The last frame, rasterised with the software renderer.
+  Image Capture() const;
+  const DrawList& lastFrame() const { return last_; }
+
+ private:
+  int width_, height_;
+  DrawList current_, last_;
+};
+
+// Copies an SDL renderer's current target into an image (RGBA, rows top to bottom).
+Image ReadRendererPixels(SDL_Renderer* r);
+// Writes a picture as PNG, logging a clear reason on failure.
+bool WriteScreenshot(const Image& img, const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng::ui {
+
+// A piece of text with one look, as rich-text markup splits it.
+struct TextRun {
+  std::string text;
+  Color color;
+  int size = 0;
+  bool bold = false;
+  bool operator==(const TextRun&) const = default;
+};
+
+// Splits markup into runs. Understands <color=#RRGGBB>, <color=#RRGGBBAA> (the '#' may be left
+// out), <color=name> for a few plain names, <b> and <size=N>, each closed by its </tag>.
+// Anything else, including a tag that does not parse or is never closed, stays as literal text.
+std::vector<TextRun> ParseRichText(const std::string& markup, Color baseColor, int baseSize, bool baseBold = false);
+// The text without any markup that ParseRichText understands.
+std::string StripRichText(const std::string& markup);
+
+// TrueType fonts found through fontconfig: a Latin sans face with a CJK fallback for glyphs
+// the first one lacks. Opened lazily, one TTF_Font per face and pixel size.
+class FontLibrary {
+ public:
+  static FontLibrary& Get();
+  bool ok() const { return !primaryPath_.empty(); }
+  // face 0 = primary, 1 = fallback.
+  TTF_Font* Font(int face, int pixelSize, bool bold);
+  // The face that draws a code point (the primary one when neither does).
+  int FaceFor(uint32_t codepoint, int pixelSize);
+  const std::string& primaryPath() const { return primaryPath_; }
+  const std::string& fallbackPath() const { return fallbackPath_; }
+  ~FontLibrary();
+
+ private:
+  FontLibrary();
+  struct Entry {
+    int face, size;
+    bool bold;
+    TTF_Font* font;
+  };
+  std::string primaryPath_, boldPath_, fallbackPath_;
+  int primaryIndex_ = 0, boldIndex_ = 0, fallbackIndex_ = 0;
+  std::vector<Entry> fonts_;
+  bool ttfReady_ = false;
+};
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+// A text label. The text is laid out in output pixels and drawn from a texture that is made
+// again only when what it shows changes (content, size, colour, width, alignment, spacing);
+// fading the label changes no pixels. Vertical overflow is drawn (masks clip it).
+class Text : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string t) { text_ = std::move(t); }
+  int fontSize = 40;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  float lineSpacing = 1.f;
+  bool richText = true;
+  // Best fit shrinks (or grows) the size to fit the rectangle, between the two sizes.
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10, resizeTextMaxSize = 40;
+
+  Text() { raycastTarget = false; }
+  ~Text() override;
+
+  void Populate(UiMesh& mesh) override;
+  const Texture* texture() const override { return texture_.get(); }
+
+  // Size the text needs in canvas units: width unwrapped, height wrapped at the current width.
+  float preferredWidth();
+  float preferredHeight();
+  // The font size used last (best fit may pick a smaller one).
+  int appliedFontSize() const { return appliedSize_; }
+  // Width in canvas units of the first `codepoints` characters of the plain text, on one line
+  // (the input field puts its caret there).
+  float PrefixWidth(size_t codepoints);
+  // Lines of the last layout (for tests and the input field).
+  int lineCount() const { return lineCount_; }
+
+ private:
+  struct Layout;
+  float PixelScale() const;
+  bool Rasterize(float widthUnits, float heightUnits);
+  std::string text_;
+  std::shared_ptr<Texture> texture_;
+  std::string key_;
+  float texW_ = 0, texH_ = 0;  // canvas units
+  int appliedSize_ = 0;
+  int lineCount_ = 0;
+};
+
+}  // namespace eng::ui

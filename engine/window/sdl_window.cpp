@@ -1,0 +1,184 @@
+#include "engine/window/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+SdlWindow::SdlWindow(int width, int height, const std::string& title)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("no video: ") + SDL_GetError());
+    return;
+  }
+  ownsVideo_ = true;
+  // A desktop window should not stop the screensaver or grab the compositor.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    Log::Error(std::string("window could not be opened: ") + SDL_GetError());
+    return;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Log::Error(std::string("no renderer for the window: ") + SDL_GetError());
+    return;
+  }
+  // The picture keeps its aspect and is centred with bars; SDL maps pointer events into it.
+  SDL_RenderSetLogicalSize(renderer_, width_, height_);
+  canvas_ = std::make_unique<SdlCanvas>(renderer_);
+  SDL_StopTextInput();  // on by default in SDL2; only the input field turns it on
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  Log::Info(std::string("window ") + std::to_string(width_) + "x" + std::to_string(height_) + " with " +
+            (info.name ? info.name : "?") + " renderer");
+}
+
+SdlWindow::~SdlWindow() {
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
+                              const int* indices, int indexCount, const ClipRect* clip) {
+  current_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
+}
+
+void SdlWindow::OnEndOfFrame() {
+  if (canvas_) {
+    // Bars outside the picture are black whatever the clear colour is.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
+    canvas_->Draw(current_, clearColor_);
+    SDL_RenderPresent(renderer_);
+    if (++frames_ % 60 == 0) canvas_->Sweep();
+  }
+  last_.Swap(current_);
+  current_.Clear();
+  PumpEvents();
+}
+
+bool SdlWindow::SaveScreenshot(const std::string& path) {
+  // The shown buffer cannot be read back after presenting; the last frame is drawn again
+  // off-screen at the output size, exactly as the headless build would.
+  SoftwareRenderer sw(width_, height_);
+  if (!sw.ok()) return WriteScreenshot(Image{}, path);
+  sw.RenderList(last_, clearColor_);
+  return WriteScreenshot(sw.Capture(), path);
+}
+
+void SdlWindow::StartTextInput(int x, int y, int w, int h) {
+  SDL_Rect r{x, y, w, h};
+  SDL_SetTextInputRect(&r);
+  SDL_StartTextInput();
+}
+void SdlWindow::StopTextInput() { SDL_StopTextInput(); }
+bool SdlWindow::textInputActive() const { return SDL_IsTextInputActive() == SDL_TRUE; }
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("full screen could not be changed: ") + SDL_GetError());
+}
+bool SdlWindow::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+int SdlWindow::pixelWidth() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+int SdlWindow::pixelHeight() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void SdlWindow::PumpEvents() {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void SdlWindow::SetPaused(bool p) {
+  if (p == paused_) return;
+  paused_ = p;
+  if (Engine* eng = Engine::TryGet()) eng->NotifyPause(p);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& e) {
+  Engine* eng = Engine::TryGet();
+  if (!eng) return;
+  Input& in = eng->input();
+  switch (e.type) {
+    case SDL_QUIT:
+      eng->NotifyQuit();
+      eng->RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          eng->NotifyQuit();
+          eng->RequestQuit();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; SetPaused(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; SetPaused(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focusLost_ = false;
+          if (!minimized_) SetPaused(false);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          if (!focusLost_) SetPaused(false);
+          break;
+      }
+      break;
+    // Touches arrive as mouse events too (SDL synthesises them), so the pointer follows
+    // the mouse events alone and fingers only count.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        in.QueuePointer({PointerPhase::Down, {(float)e.button.x, (float)e.button.y}});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        in.QueuePointer({PointerPhase::Up, {(float)e.button.x, (float)e.button.y}});
+      break;
+    case SDL_MOUSEMOTION:
+      in.QueuePointer({PointerPhase::Move, {(float)e.motion.x, (float)e.motion.y}});
+      break;
+    case SDL_FINGERDOWN:
+      in.SetTouchCount(++fingers_);
+      break;
+    case SDL_FINGERUP:
+      fingers_ = std::max(0, fingers_ - 1);
+      in.SetTouchCount(fingers_);
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen());
+      in.QueueKey(e.key.keysym.sym, true);
+      break;
+    case SDL_KEYUP:
+      in.QueueKey(e.key.keysym.sym, false);
+      break;
+    case SDL_TEXTINPUT:
+      textInput.Invoke(std::string(e.text.text));
+      break;
+    case SDL_TEXTEDITING:
+      textEditing.Invoke(std::string(e.edit.text), e.edit.start);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/sdl_renderer.h"
+#include "engine/window/window.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace eng {
+
+// A desktop window with SDL2: draws the frame letterboxed at the engine's output size,
+// and turns SDL's events into the engine's input and application notices.
+class SdlWindow : public Renderer, public Window {
+ public:
+  // Logical (output) size; the window opens at that size in screen points.
+  SdlWindow(int width, int height, const std::string& title = "Tilefall");
+  ~SdlWindow() override;
+  bool ok() const { return renderer_ != nullptr; }
+
+  // Renderer
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void DrawTriangles(int layer, const Texture* texture, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, const ClipRect* clip = nullptr) override;
+  bool SaveScreenshot(const std::string& path) override;
+  void OnEndOfFrame() override;
+
+  // Window
+  void StartTextInput(int x, int y, int w, int h) override;
+  void StopTextInput() override;
+  bool textInputActive() const override;
+  void SetFullscreen(bool on) override;
+  bool fullscreen() const override;
+  int pixelWidth() const override;
+  int pixelHeight() const override;
+
+  // Reads every pending SDL event (done at the end of each frame, after presenting).
+  void PumpEvents();
+  // One event, as the pump handles it (tests push synthetic ones).
+  void HandleEvent(const SDL_Event& e);
+  SDL_Window* sdlWindow() const { return window_; }
+  const DrawList& lastFrame() const { return last_; }
+
+ private:
+  void SetPaused(bool p);
+  int width_, height_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlCanvas> canvas_;
+  DrawList current_, last_;
+  bool paused_ = false, minimized_ = false, focusLost_ = false;
+  bool fingerMode_ = false;
+  int fingers_ = 0;
+  int64_t frames_ = 0;
+  bool ownsVideo_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "game/board/event_manager.h"
+#include "game/board/level.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace tf {
+
+class Mahjong;
+
+// A kind and number, as the kind pool compares them.
+using KindKey = std::pair<MahjongTypes, int>;
+
+// Loads the level, keeps the pool of falling tile kinds and fits the camera and frame to it.
+class LevelManager : public eng::Component {
+ public:
+  // Scene references (any may be null).
+  eng::Object* board = nullptr;
+  eng::Object* topCollider = nullptr;
+  eng::Object* bottomCollider = nullptr;
+  eng::Object* queuePane = nullptr;
+  eng::Object* leaf = nullptr;    // the frame corner group
+  eng::Object* cover = nullptr;
+  eng::Object* center = nullptr;  // the strip along the top
+  eng::Camera* mainCamera = nullptr;
+
+  std::shared_ptr<const Level> currentLevel;
+  static inline int currentLevelIndex = 1;
+  std::vector<MahjongContent> preItems;
+  std::vector<MahjongTypes> types;
+  std::vector<MahjongContent> allMahjongs;
+
+  // The kinds still on the board, the active tile and the queue. The board sets this; without
+  // it the tiles under `board` and under the level manager count.
+  std::function<void(std::vector<KindKey>& present)> collectPresentKinds;
+
+  // Raised with the level number when a level cannot be played (no file after the last level,
+  // or a broken file). With no listener the game goes back to "HomeScene".
+  static inline eng::Event<int> levelUnavailable;
+
+  bool LoadLevel() { return LoadLevel(currentLevelIndex); }
+  // False (and nothing changes) when level `index` has no valid asset.
+  bool LoadLevel(int index);
+  // Builds the pools from a level already in memory (tests, tools).
+  void ApplyLevel(std::shared_ptr<const Level> level);
+
+  Mahjong* nextMahjong();
+
+  // The highest level number n such that levels 1..n all have files.
+  static int LastLevelNumber();
+  static bool HasLevel(int index);
+  // "Levels/<index>" resolved to a file, empty when there is none.
+  static std::string LevelFile(int index);
+
+  static bool IsPad();
+  static bool IsPadModel(const std::string& model);
+
+  // Camera size for a board of rows x cols on a screen; writes "Size:" and "sSize:" to the log.
+  static float CameraSize(int rows, int cols, float screenW, float screenH, bool pad);
+  void SetCamera();
+  void UpdateRect();
+  void SetCoverRect();
+  // The screen's safe area in pixels (x, y from the top-left, w, h); full screen by default.
+  static inline std::function<void(float& x, float& y, float& w, float& h)> safeArea;
+
+  // Drops from `all` the kinds not present and not needed by a non-Collect target, while more
+  // than one kind remains.
+  static void PruneKinds(std::vector<MahjongContent>& all, const std::vector<KindKey>& present,
+                         const std::vector<TargetContent>& targets);
+
+  void OnNextLevel(EventParam);
+  void OnRestartLevel(EventParam);
+  void OnDestroyMahjongs(EventParam);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void CollectDefaultPresent(std::vector<KindKey>& out, const std::vector<Mahjong*>& leaving) const;
+  void Unavailable(int index);
+};
+
+}  // namespace tf

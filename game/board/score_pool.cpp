@@ -1,0 +1,93 @@
+#include "game/board/score_pool.h"
+
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace tf {
+
+using eng::Object;
+using eng::Vec3;
+
+ScorePool* ScorePool::Find() { return Object::FindObjectOfType<ScorePool>(); }
+
+Object* ScorePool::DefaultPopup(Object* parent) {
+  Object* o = Object::Create("ScorePopup", parent);
+  auto* rt = eng::ui::RectOf(o);
+  rt->sizeDelta = {300, 100};
+  auto* t = o->AddComponent<eng::ui::Text>();
+  t->fontSize = 64;
+  t->bold = true;
+  t->alignment = eng::ui::TextAnchor::MiddleCenter;
+  t->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
+  t->SetColor(eng::Color::FromRGBA8(255, 236, 120));
+  return o;
+}
+
+Object* ScorePool::AddScore(int score, Vec3 worldPos) {
+  Object* area = object()->parent() ? object()->parent() : object();
+  Object* popup = nullptr;
+  std::erase_if(pool, [](const eng::Handle<Object>& h) { return !h; });
+  if (!pool.empty()) {
+    popup = pool.front().get();
+    pool.erase(pool.begin());
+    popup->SetActive(true);
+  } else {
+    popup = popupTemplate ? popupTemplate(area) : DefaultPopup(area);
+    if (!popup) return nullptr;
+  }
+  popup->SetParent(area, false);
+  popup->localScale = Vec3::One();
+
+  // World point to the area's local space through the screen, as the area covers the screen.
+  eng::Vec2 areaSize{1080, 1920};
+  if (auto* rt = area->GetComponent<eng::ui::RectTransform>())
+    if (rt->size().x > 0 && rt->size().y > 0) areaSize = rt->size();
+  float sw = (float)std::max(eng::Camera::ScreenWidth(), 1), sh = (float)std::max(eng::Camera::ScreenHeight(), 1);
+  Vec3 screen{sw / 2, sh / 2, 0};
+  if (eng::Camera* cam = eng::Camera::main()) screen = cam->WorldToScreenPoint(worldPos);
+  float up = sh - screen.y;  // screen y runs down, the area's up
+  eng::Vec2 local{screen.x / sw * areaSize.x - areaSize.x / 2, up / sh * areaSize.y - areaSize.y / 2};
+  auto* rt = eng::ui::RectOf(popup);
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->anchoredPosition = local;
+  popup->localPosition = {local.x, local.y, 0};
+
+  auto* text = popup->GetComponent<eng::ui::Text>();
+  eng::Color colour = text ? text->color() : eng::Color::White();
+  if (text) text->SetText("+" + std::to_string(score));
+  popup->localScale = {0.1f, 0.1f, 0};
+
+  eng::Handle<ScorePool> self(this);
+  eng::Handle<Object> handle(popup);
+  auto s = eng::NewTweenSequence(popup);
+  s.Append(eng::DoScale(popup, 1.f, 0.5f).SetEase(eng::Ease::OutBack));
+  s.Append(eng::DoLocalMoveY(popup, local.y + 150, 2.f).SetEase(eng::Ease::InOutExpo));
+  if (text) s.Append(eng::DoFade(text, 0.f, 1.f));
+  s.AppendCallback([self, handle, text, colour] {
+    if (!handle) return;
+    if (text) text->SetColor(colour);
+    if (!self) {
+      Object::Destroy(handle.get());
+      return;
+    }
+    handle->SetParent(self->object(), false);
+    handle->SetActive(false);
+    self->pool.push_back(handle);
+  });
+  return popup;
+}
+
+std::vector<eng::ui::Text*> ScorePool::Showing() const {
+  std::vector<eng::ui::Text*> out;
+  Object* area = object()->parent() ? object()->parent() : object();
+  for (auto& ch : area->children())
+    if (ch->activeSelf() && ch->name() == "ScorePopup")
+      if (auto* t = ch->GetComponent<eng::ui::Text>()) out.push_back(t);
+  return out;
+}
+
+}  // namespace tf

@@ -1,0 +1,250 @@
+#include "game/scenes/russion_scene.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/seq/seq.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/app/app_starter.h"
+#include "game/board/board.h"
+#include "game/board/board_pieces.h"
+#include "game/board/event_manager.h"
+#include "game/board/level_manager.h"
+#include "game/board/mahjong.h"
+#include "game/board/prepare_board.h"
+#include "game/board/score_pool.h"
+
+namespace tf {
+
+using eng::Object;
+using eng::Vec3;
+
+namespace {
+
+eng::Resources* Res() {
+  eng::Engine* e = eng::Engine::TryGet();
+  return e ? e->Service<eng::Resources>() : nullptr;
+}
+
+// There is no ready dialog yet: once the level has loaded, the scene starts play itself, as
+// the dialog's play button will.
+class RussionAutoStart : public eng::Component {
+ public:
+  LevelManager* levelManager = nullptr;
+
+ protected:
+  void Start() override { eng::StartSeq(this, Run()); }
+
+ private:
+  eng::Seq<> Run() {
+    co_await eng::WaitUntil([this] { return levelManager && levelManager->currentLevel; });
+    EventManager::Emit(events::kStartGame);
+  }
+};
+
+// Stand-in for the goal panel and the score: counts the tile goals and the steps so that a
+// level can be won ("level-clear") and lost ("level-failed" with "stepOut"), shows them in one
+// line, and with no dialogs yet moves on by itself (the next level after a win, the same level
+// again after a loss). Item goals cannot be met until items are collected.
+class LevelRulesStandIn : public eng::Component {
+ public:
+  LevelManager* levelManager = nullptr;
+  eng::ui::Text* label = nullptr;
+  float pauseAfterEnd = 2.f;
+
+  void OnLevelLoaded(EventParam) {
+    level_ = levelManager ? levelManager->currentLevel : nullptr;
+    counts_.assign(level_ ? level_->targets.size() : 0, 0);
+    steps_ = 0;
+    ended_ = false;
+    Show();
+  }
+  void OnDestroyMahjongs(EventParam p) {
+    const MahjongsWrap* w = p.As<MahjongsWrap>();
+    if (!w || !level_ || ended_) return;
+    for (Mahjong* m : w->mahjongs)
+      for (size_t i = 0; i < level_->targets.size(); ++i) {
+        const TargetContent& t = level_->targets[i];
+        if (t.targetType == TargetType::Collect || !m || m->mahjongTypes != t.type || m->number != t.number) continue;
+        if ((t.targetType == TargetType::DestroySpecial) != m->isSpecial) continue;
+        ++counts_[i];
+      }
+    Show();
+    if (AllMet()) {
+      ended_ = true;
+      EventManager::Emit(events::kLevelClear);
+    }
+  }
+  void OnOneStep(EventParam) {
+    if (!level_ || ended_) return;
+    ++steps_;
+    Show();
+    if (level_->stepLimit > 0 && steps_ >= level_->stepLimit) {
+      ended_ = true;
+      FailedWrap w{FailedWrap::kStepOut};
+      EventManager::Emit(events::kLevelFailed, &w);
+    }
+  }
+  void OnLevelFailed(EventParam) {
+    ended_ = true;
+    Then(events::kRestartLevel);
+  }
+  void OnWinDialog(EventParam) { Then(events::kNextLevel); }
+
+ protected:
+  void OnEnable() override {
+    EventManager::On(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
+    EventManager::On(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
+    EventManager::On(events::kOneStep, this, &LevelRulesStandIn::OnOneStep);
+    EventManager::On(events::kLevelFailed, this, &LevelRulesStandIn::OnLevelFailed);
+    EventManager::On(events::kWinDialog, this, &LevelRulesStandIn::OnWinDialog);
+  }
+  void OnDisable() override {
+    EventManager::Off(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
+    EventManager::Off(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
+    EventManager::Off(events::kOneStep, this, &LevelRulesStandIn::OnOneStep);
+    EventManager::Off(events::kLevelFailed, this, &LevelRulesStandIn::OnLevelFailed);
+    EventManager::Off(events::kWinDialog, this, &LevelRulesStandIn::OnWinDialog);
+  }
+
+ private:
+  bool AllMet() const {
+    if (!level_ || level_->targets.empty()) return false;
+    for (size_t i = 0; i < level_->targets.size(); ++i)
+      if (counts_[i] < level_->targets[i].targetCount) return false;
+    return true;
+  }
+  void Show() {
+    if (!label || !level_) return;
+    std::string s = "Level " + level_->name + "   ";
+    for (size_t i = 0; i < level_->targets.size(); ++i) {
+      const TargetContent& t = level_->targets[i];
+      s += std::string(KindName(t.type)) + (t.targetType == TargetType::Collect ? "" : " " + std::to_string(t.number)) +
+           (t.targetType == TargetType::DestroySpecial ? " gold" : "") + " " +
+           std::to_string(std::min(counts_[i], t.targetCount)) + "/" + std::to_string(t.targetCount) + "   ";
+    }
+    if (level_->stepLimit > 0) s += "steps " + std::to_string(level_->stepLimit - steps_);
+    label->SetText(s);
+  }
+  void Then(const char* event) {
+    std::string name = event;
+    eng::Delay(this, pauseAfterEnd, [name] {
+      EventManager::Emit(name);
+      EventManager::Emit(events::kStartGame);
+    });
+  }
+
+  std::shared_ptr<const Level> level_;
+  std::vector<int> counts_;
+  int steps_ = 0;
+  bool ended_ = false;
+};
+
+eng::SpriteRenderer* Picture(Object* parent, const std::string& name, const std::string& path, int order) {
+  Object* o = Object::Create(name, parent);
+  eng::SpritePtr sprite;
+  if (eng::Resources* r = Res())
+    if (!r->FindFile(path, {".png"}).empty()) sprite = r->LoadSprite(path);
+  auto* sr = o->AddComponent<eng::SpriteRenderer>(sprite);
+  sr->sortingOrder = order;
+  return sr;
+}
+
+}  // namespace
+
+Object* FindLevelRoot() {
+  auto* lm = Object::FindObjectOfType<LevelManager>();
+  return lm ? lm->object() : nullptr;
+}
+
+void BuildRussionScene(eng::Scene& scene) { BuildRussionScene(scene, RussionOptions{}); }
+
+void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
+  if (options.withStarter) Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
+  eng::Resources* res = Res();
+  if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
+  if (res && !res->HasTemplate(Boost::kTemplatePath)) RegisterBoardPieceTemplates();
+
+  // Camera; the level manager sizes it to the level.
+  Object* camObj = Object::CreateIn(&scene, "Main Camera");
+  auto* cam = camObj->AddComponent<eng::Camera>();
+  cam->isMain = true;
+  cam->backgroundColor = eng::Color::FromRGBA8(28, 44, 52);
+  camObj->localPosition = {0, 0, -10};
+
+  Object* root = Object::CreateIn(&scene, "LevelManager");
+  // Background and frame.
+  const std::string bg = "Textures/GameBG/Theme_1/";
+  auto* back = Picture(root, "Background", bg + "BG", -100);
+  back->size = eng::Vec2{40, 40};
+  auto* cover = Picture(root, "Cover", bg + "Cover", -90);
+  Object* centerStrip = Picture(root, "Center", bg + "Center", -80)->object();
+  Object* leaf = Object::Create("Leaf", root);
+  const std::pair<const char*, const char*> corners[] = {
+      {"LeftTop", "left_top"}, {"RightTop", "right_top"}, {"RightBottom", "right_bottom"}, {"LeftBottom", "left_bottom"}};
+  for (auto& [name, file] : corners) Picture(leaf, name, bg + file, -70);
+
+  // Board, queue pane and the colliders above and below the board.
+  Object* boardObj = Object::Create("Board", root);
+  Object* queueObj = Object::Create("PrepareBoard", root);
+  Object* top = Object::Create("TopCollider", root);
+  Object* bottom = Object::Create("BottomCollider", root);
+  auto* floor = bottom->AddComponent<eng::Collider2D>();
+  floor->size = {40, 0.4f};
+
+  auto* lm = root->AddComponent<LevelManager>();
+  lm->board = boardObj;
+  lm->topCollider = top;
+  lm->bottomCollider = bottom;
+  lm->queuePane = queueObj;
+  lm->leaf = leaf;
+  lm->cover = cover->object();
+  lm->center = centerStrip;
+  lm->mainCamera = cam;
+
+  auto* queue = queueObj->AddComponent<PrepareBoard>();
+  queue->levelManager = lm;
+
+  // Score popups on an interface canvas over the whole screen.
+  Object* canvasObj = Object::CreateIn(&scene, "Canvas");
+  canvasObj->AddComponent<eng::ui::Canvas>()->sortingOrder = 10;
+  eng::ui::RectOf(canvasObj);
+  Object* area = Object::Create("ScoreArea", canvasObj);
+  eng::ui::RectOf(area)->Stretch();
+  Object* poolObj = Object::Create("ScorePool", area);
+  auto* pool = poolObj->AddComponent<ScorePool>();
+
+  auto* board = boardObj->AddComponent<Board>();
+  board->prepareBoard = queue;
+  board->scorePool = pool;
+  board->MainCamera = cam;
+  board->autoFallMode = options.autoFallMode;
+
+  if (options.withStandInRules) {
+    Object* info = Object::Create("LevelInfo", canvasObj);
+    auto* rt = eng::ui::RectOf(info);
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {-60, 90};
+    rt->anchoredPosition = {0, -40};
+    auto* text = info->AddComponent<eng::ui::Text>();
+    text->fontSize = 40;
+    text->alignment = eng::ui::TextAnchor::MiddleCenter;
+    auto* rules = root->AddComponent<LevelRulesStandIn>();
+    rules->levelManager = lm;
+    rules->label = text;
+  }
+  if (options.autoStart) root->AddComponent<RussionAutoStart>()->levelManager = lm;
+}
+
+}  // namespace tf

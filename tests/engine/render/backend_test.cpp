@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#include <array>
+
+#include "engine/render/sdl_renderer.h"
+
+using namespace eng;
+
+namespace {
+
+// Two triangles covering an axis-aligned rectangle.
+void Quad(Renderer& r, int layer, float x, float y, float w, float h, Color c, const Texture* t = nullptr,
+          const ClipRect* clip = nullptr) {
+  Vertex v[4] = {{x, y, c, 0, 0}, {x + w, y, c, 1, 0}, {x + w, y + h, c, 1, 1}, {x, y + h, c, 0, 1}};
+  int idx[6] = {0, 1, 2, 2, 3, 0};
+  r.DrawTriangles(layer, t, v, 4, idx, 6, clip);
+}
+
+std::array<int, 3> Px(const Image& img, int x, int y) {
+  const uint8_t* p = img.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(std::array<int, 3> got, std::array<int, 3> want, int tol = 3) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "channel " << i;
+}
+
+}  // namespace
+
+TEST(SoftwareRenderer, LayersClipBlendAndTexture) {
+  SoftwareRenderer r(64, 48);
+  ASSERT_TRUE(r.ok());
+  r.SetClearColor(Color::FromRGBA8(10, 20, 30));
+  // A higher layer submitted first must still land on top.
+  Quad(r, 5, 0, 0, 32, 48, {0, 0, 1, 1});
+  Quad(r, 1, 0, 0, 64, 24, {1, 0, 0, 1});
+  // Half-transparent white over the red band.
+  Quad(r, 6, 40, 0, 24, 24, {1, 1, 1, 0.5f});
+  // Clipped: only x 48..63 of the lower band shows green.
+  ClipRect clip{48, 24, 16, 24};
+  Quad(r, 2, 32, 24, 32, 24, {0, 1, 0, 1}, nullptr, &clip);
+  // A 2x1 texture: left half yellow, right half magenta, stretched over 16 px.
+  Image img;
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {255, 255, 0, 255, 255, 0, 255, 255};
+  auto tex = Texture::FromImage(std::move(img));
+  Quad(r, 7, 0, 40, 16, 8, Color::White(), tex.get());
+  r.OnEndOfFrame();
+  Image shot = r.Capture();
+  ASSERT_EQ(shot.width, 64);
+  ASSERT_EQ(shot.height, 48);
+  ExpectNear(Px(shot, 10, 10), {0, 0, 255});     // blue over red
+  ExpectNear(Px(shot, 35, 10), {255, 0, 0});     // red
+  ExpectNear(Px(shot, 55, 10), {255, 128, 128}, 4);  // white at half over red
+  ExpectNear(Px(shot, 40, 30), {10, 20, 30});    // clipped away: clear colour
+  ExpectNear(Px(shot, 56, 30), {0, 255, 0});     // inside the clip
+  ExpectNear(Px(shot, 1, 44), {255, 255, 0}, 8);
+  ExpectNear(Px(shot, 14, 44), {255, 0, 255}, 8);
+  EXPECT_EQ(r.cachedTextures(), 1);
+
+  // The list is per frame: the next frame shows only the clear colour.
+  r.OnEndOfFrame();
+  ExpectNear(Px(r.Capture(), 10, 10), {10, 20, 30});
+}
+
+TEST(SoftwareRenderer, FreedTextureIsSkippedAndBadCallsDropped) {
+  SoftwareRenderer r(16, 16);
+  Image img;
+  img.width = img.height = 1;
+  img.rgba = {0, 255, 0, 255};
+  auto tex = Texture::FromImage(std::move(img));
+  Quad(r, 0, 0, 0, 16, 16, Color::White(), tex.get());
+  tex.reset();  // freed between submission and drawing
+  // Out-of-range indices and empty clips draw nothing and do not crash.
+  Vertex v[3] = {{0, 0, {1, 0, 0, 1}}, {16, 0, {1, 0, 0, 1}}, {0, 16, {1, 0, 0, 1}}};
+  int bad[3] = {0, 1, 7};
+  r.DrawTriangles(0, nullptr, v, 3, bad, 3);
+  ClipRect empty{0, 0, 0, 5};
+  r.DrawTriangles(0, nullptr, v, 3, nullptr, 0, &empty);
+  r.OnEndOfFrame();
+  ExpectNear(Px(r.Capture(), 2, 2), {0, 0, 0});
+}
+
+TEST(NullRenderer, ScreenshotRasterisesTheLastFrame) {
+  NullRenderer r(20, 10);
+  Quad(r, 0, 0, 0, 10, 10, {1, 0, 0, 1});
+  r.OnEndOfFrame();
+  Image shot = r.Capture();
+  ASSERT_EQ(shot.width, 20);
+  ExpectNear(Px(shot, 5, 5), {255, 0, 0});
+  ExpectNear(Px(shot, 15, 5), {0, 0, 0});
+
+  auto dir = std::filesystem::temp_directory_path() / ("tf_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "a.png").string();
+  ASSERT_TRUE(r.SaveScreenshot(path));
+  Image back = Image::LoadPng(path);
+  ASSERT_EQ(back.width, 20);
+  ExpectNear(Px(back, 5, 5), {255, 0, 0});
+  // A path that cannot be written is a clear false, not a crash.
+  EXPECT_FALSE(r.SaveScreenshot((dir / "missing" / "b.png").string()));
+  std::filesystem::remove_all(dir);
+}

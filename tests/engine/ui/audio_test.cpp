@@ -1,0 +1,80 @@
+#include "engine/audio/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "support/harness.h"
+
+using namespace eng;
+
+TEST(Synth, WavHeaderAndSamples) {
+  auto tone = synth::Tone(880, 50, 0.5f, 22050);
+  ASSERT_EQ(tone.size(), 1102u);
+  // Starts and ends silent (no click), loud in the middle.
+  EXPECT_EQ(tone.front(), 0);
+  EXPECT_LT(std::abs(tone.back()), 200);
+  int peak = 0;
+  for (int16_t s : tone) peak = std::max(peak, std::abs((int)s));
+  EXPECT_NEAR(peak, 16384, 300);
+  auto wav = synth::EncodeWav(tone, 22050);
+  ASSERT_EQ(wav.size(), 44 + tone.size() * 2);
+  EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+  EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVE", 4), 0);
+  uint32_t rate, data;
+  std::memcpy(&rate, wav.data() + 24, 4);
+  std::memcpy(&data, wav.data() + 40, 4);
+  EXPECT_EQ(rate, 22050u);
+  EXPECT_EQ(data, tone.size() * 2);
+}
+
+TEST(Audio, HeadlessIsSilentAndNeverFails) {
+  tf::test::Harness h;
+  auto* audio = h.engine().Service<AudioService>();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_FALSE(audio->available());
+  EXPECT_FALSE(audio->PlaySound("Audio/click"));
+  EXPECT_FALSE(audio->PlayMusic("Audio/theme"));
+  EXPECT_FALSE(audio->isMusicPlaying());
+  EXPECT_FALSE(audio->RegisterClip("beep", synth::EncodeWav(synth::Tone(440, 10))));
+  audio->StopMusic(1);
+  audio->StopAllSounds();
+  EXPECT_EQ(audio->playingSounds(), 0);
+  h.Step();
+}
+
+// SDL's dummy driver plays into nothing at real speed: enough to check the bookkeeping.
+TEST(Audio, PlaysClipsAndMusicOnADevice) {
+  tf::test::TempDir dir;
+  AudioService::Options o;
+  o.driver = "dummy";
+  o.channels = 2;
+  AudioService audio(nullptr, o);
+  if (!audio.available()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  EXPECT_TRUE(audio.RegisterClip("beep", synth::EncodeWav(synth::Tone(440, 500))));
+  EXPECT_FALSE(audio.RegisterClip("junk", {1, 2, 3, 4}));
+  EXPECT_TRUE(audio.PlaySound("beep", 0.5f));
+  EXPECT_TRUE(audio.PlaySound("beep"));
+  // Both voices busy: the oldest gives way instead of the sound being dropped.
+  EXPECT_TRUE(audio.PlaySound("beep"));
+  EXPECT_EQ(audio.playingSounds(), 2);
+  EXPECT_FALSE(audio.PlaySound("missing/clip"));
+  audio.StopAllSounds();
+  EXPECT_EQ(audio.playingSounds(), 0);
+
+  std::string file = dir.path() + "/theme.wav";
+  ASSERT_TRUE(synth::WriteWav(file, synth::Tone(220, 2000)));
+  EXPECT_TRUE(audio.PlayMusic(file, true, 0.2f));
+  EXPECT_TRUE(audio.isMusicPlaying());
+  audio.SetMusicVolume(2);
+  EXPECT_EQ(audio.musicVolume(), 1);
+  audio.StopMusic(0.5f);  // fading out counts as stopped
+  EXPECT_FALSE(audio.isMusicPlaying());
+  EXPECT_FALSE(audio.PlayMusic(dir.path() + "/none.ogg"));
+  std::string bad = dir.path() + "/bad.wav";
+  { FILE* f = std::fopen(bad.c_str(), "wb"); std::fputs("not a sound", f); std::fclose(f); }
+  EXPECT_FALSE(audio.PlaySound(bad));
+  audio.SetMuted(true);
+  EXPECT_FALSE(audio.PlaySound("beep"));
+}

@@ -1,0 +1,186 @@
+#include "game/board/level.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace tf {
+namespace {
+
+using nlohmann::json;
+
+// A small valid level to break one rule at a time.
+json Valid() {
+  json cells = json::array();
+  for (int i = 0; i < 9; ++i) cells.push_back(".");
+  cells[0] = "wan_1";
+  cells[1] = "tong_2*";
+  cells[2] = "tiao_3!2";
+  return {{"row", 3}, {"col", 3}, {"stepLimit", 20}, {"mahjongs", cells}, {"starScores", {100, 200, 300}},
+          {"wan", true}, {"wanNumberRange", {1, 4}}};
+}
+
+TEST(LevelParse, ReadsFieldsAndFillsDefaults) {
+  auto res = ParseLevel(Valid(), "Levels/1.json");
+  ASSERT_TRUE(res.ok()) << res.errors[0];
+  const Level& L = *res.level;
+  EXPECT_EQ(L.At(0, 0), (MahjongContent{MahjongTypes::wan, 1}));
+  EXPECT_TRUE(L.At(0, 1).isSpecial);
+  EXPECT_EQ(L.At(0, 2).lockedLevel, 2);
+  EXPECT_EQ(L.At(2, 2).type, MahjongTypes::none);
+  EXPECT_EQ(L.fixLayer.size(), 9u);  // absent: one empty cell per board cell
+  EXPECT_EQ(L.tongNumberRange, (std::vector<int>{1, 9}));
+  EXPECT_FALSE(L.tong);
+
+  // A file with only the required fields gets the 10 x 10 board of the defaults.
+  auto bare = ParseLevel({{"starScores", {1, 2, 3}}, {"feng", true}}, "bare");
+  ASSERT_TRUE(bare.ok()) << bare.errors[0];
+  EXPECT_EQ(bare.level->row, 10);
+  EXPECT_EQ(bare.level->mahjongs.size(), 100u);
+
+  // The object form of a cell, and enums by number, mean the same as the short form.
+  json obj = Valid();
+  obj["mahjongs"][1] = {{"type", 2}, {"number", 2}, {"isSpecial", true}};
+  auto res2 = ParseLevel(obj, "obj");
+  ASSERT_TRUE(res2.ok());
+  EXPECT_EQ(res2.level->At(0, 1), L.At(0, 1));
+
+  // What LevelToJson writes reads back the same.
+  auto back = ParseLevel(LevelToJson(L), "round-trip");
+  ASSERT_TRUE(back.ok()) << back.errors[0];
+  EXPECT_EQ(back.level->mahjongs, L.mahjongs);
+}
+
+struct BadCase {
+  const char* what;
+  std::function<void(json&)> breakIt;
+  const char* field;
+  const char* rule;
+};
+
+TEST(LevelParse, RefusesBrokenFilesNamingFileFieldAndRule) {
+  const BadCase cases[] = {
+      {"layout size", [](json& j) { j["mahjongs"].erase(0); }, "mahjongs", "needs row x col = 9 entries, has 8"},
+      {"fixed layer size", [](json& j) { j["fixLayer"] = json::array({"bubble"}); }, "fixLayer", "has 1"},
+      {"two star scores", [](json& j) { j["starScores"] = {100, 200}; }, "starScores", "at least 3"},
+      {"falling star scores", [](json& j) { j["starScores"] = {100, 300, 200}; }, "starScores", "must rise"},
+      {"no star scores", [](json& j) { j.erase("starScores"); }, "starScores", "at least 3"},
+      {"nothing can fall", [](json& j) { j["wan"] = false; }, "wan/tong/tiao/feng", "no suit is enabled"},
+      {"range order", [](json& j) { j["wanNumberRange"] = {5, 2}; }, "wanNumberRange", "lowest comes first"},
+      {"range size", [](json& j) { j["tiaoNumberRange"] = {1}; }, "tiaoNumberRange", "needs 2 numbers"},
+      {"number range", [](json& j) { j["mahjongs"][3] = "wan_12"; }, "mahjongs[3] (row 1, col 0)", "number must be 1..9"},
+      {"lock range", [](json& j) { j["mahjongs"][0] = "wan_1!3"; }, "mahjongs[0] (row 0, col 0)", "lockedLevel must be 0..2"},
+      {"locked toy", [](json& j) { j["mahjongs"][0] = "toy!1"; }, "mahjongs[0] (row 0, col 0)", "toys cannot be locked"},
+      {"unknown kind", [](json& j) { j["mahjongs"][0] = "dragon_1"; }, "mahjongs[0] (row 0, col 0)", "unknown kind"},
+      {"misspelt field", [](json& j) { j["stepLimt"] = 3; }, "stepLimt", "unknown field"},
+      {"wrong type", [](json& j) { j["row"] = "ten"; }, "row", "must be a whole number"},
+      {"board too small", [](json& j) { j["row"] = 1; j["mahjongs"] = json::array({".", ".", "."}); }, "row", "must be 3..14"},
+      {"gold never there", [](json& j) { j["targets"] = {{{"type", "wan"}, {"number", 1}, {"targetType", "DestroySpecial"}, {"targetCount", 1}}}; },
+       "targets[0]", "needs 1 gold wan_1 in the layout, there are 0"},
+      {"kind never falls", [](json& j) { j["targets"] = {{{"type", "tong"}, {"number", 7}, {"targetType", 0}, {"targetCount", 5}}}; },
+       "targets[0]", "tong_7 never falls"},
+      {"too few items", [](json& j) { j["targets"] = {{{"type", "balloon"}, {"targetType", "Collect"}, {"targetCount", 2}}}; },
+       "targets[0]", "needs 2 balloon on the board, there are 0"},
+      {"queued item", [](json& j) { j["preItem"] = true; j["preItems"] = {"chest"}; }, "preItems[0]", "must be a suit tile"},
+      {"starts with a group", [](json& j) { j["mahjongs"][1] = "wan_1"; j["mahjongs"][3] = "wan_1"; }, "mahjongs[0] (row 0, col 0)", "starts with a group of 3"},
+      {"starts with a run", [](json& j) { j["mahjongs"] = {"tiao_3", "tiao_4", "tiao_5", ".", ".", ".", ".", ".", "."}; }, "mahjongs[0] (row 0, col 0)", "starts with a run of three"},
+      {"guide outside", [](json& j) { j["guideContents"] = {{{"rowPointer", 5}}}; }, "guideContents[0].rowPointer", "board row"},
+  };
+  for (const BadCase& c : cases) {
+    json j = Valid();
+    if (!j.contains("fixLayer")) j["fixLayer"] = json::array({".", ".", ".", ".", ".", ".", ".", ".", "."});
+    c.breakIt(j);
+    auto res = ParseLevel(j, "Levels/7.json");
+    EXPECT_FALSE(res.ok()) << c.what;
+    std::string want = std::string("Levels/7.json: ") + c.field + ": ";
+    bool found = false;
+    for (auto& e : res.errors) found |= e.rfind(want, 0) == 0 && e.find(c.rule) != std::string::npos;
+    EXPECT_TRUE(found) << c.what << ": got " << (res.errors.empty() ? "(no error)" : res.errors[0]);
+  }
+}
+
+TEST(LevelParse, OpeningSequenceAloneIsEnough) {
+  json j = Valid();
+  j["wan"] = false;
+  j["preItem"] = true;
+  j["preItems"] = {"wan_1", "wan_2", "wan_3"};
+  auto res = ParseLevel(j, "pre");
+  ASSERT_TRUE(res.ok()) << res.errors[0];
+  EXPECT_EQ(res.level->preItems.size(), 3u);
+}
+
+TEST(LevelParse, BrokenTextAndMissingFileAreErrorsNotCrashes) {
+  auto res = ParseLevelText("{\"row\": 3,", "Levels/9.json");
+  ASSERT_FALSE(res.ok());
+  EXPECT_EQ(res.errors[0].rfind("Levels/9.json: (file): not valid JSON", 0), 0u) << res.errors[0];
+  EXPECT_FALSE(ParseLevelText("[1, 2]", "x").ok());
+  auto missing = LoadLevelFile("/nonexistent/Levels/3.json");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.errors[0].find("cannot be read"), std::string::npos);
+}
+
+TEST(ShippedLevels, EveryLevelFileIsValidAndNumberedWithoutGaps) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(TILEFALL_SOURCE_DIR) / "assets" / "Levels";
+  int count = 0;
+  while (fs::exists(dir / (std::to_string(count + 1) + ".json"))) ++count;
+  EXPECT_GE(count, 40);
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) files += e.path().extension() == ".json";
+  EXPECT_EQ(files, count) << "level numbers have a gap";
+  for (int n = 1; n <= count; ++n) {
+    auto res = LoadLevelFile((dir / (std::to_string(n) + ".json")).string());
+    EXPECT_TRUE(res.ok()) << (res.errors.empty() ? "" : res.errors[0]);
+    if (!res.ok()) continue;
+    const Level& L = *res.level;
+    EXPECT_GE(L.col, 7) << n;
+    EXPECT_LE(L.col, 10) << n;
+    EXPECT_FALSE(L.targets.empty()) << n;
+    EXPECT_GT(L.stepLimit, 0) << n;
+  }
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+// Runs the checker command and returns its exit status, with stdout and stderr in `out`.
+int RunLevelcheck(const std::string& args, std::string& out) {
+  std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/levelcheck " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(LevelcheckCommand, PassesShippedLevelsAndFailsBrokenOnes) {
+  namespace fs = std::filesystem;
+  std::string out;
+  EXPECT_EQ(RunLevelcheck(std::string(TILEFALL_SOURCE_DIR) + "/assets/Levels", out), 0) << out;
+  EXPECT_NE(out.find("0 failed"), std::string::npos) << out;
+
+  fs::path dir = fs::temp_directory_path() / ("levelcheck_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
+  write("1.json", R"({"row": 3, "col": 3, "starScores": [1, 2, 3], "wan": true})");
+  write("2.json", R"({"row": 3, "col": 3, "starScores": [1, 2], "wan": true})");
+  write("4.json", R"({"row": 3, "col": 3, "starScores": [1, 2, 3], "wan": true})");
+  out.clear();
+  EXPECT_EQ(RunLevelcheck(dir.string(), out), 1);
+  EXPECT_NE(out.find("2.json: starScores: needs at least 3 scores"), std::string::npos) << out;
+  EXPECT_NE(out.find("levels 3..3 are missing"), std::string::npos) << out;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tf

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace texgen {
+
+void DrawTiles(const std::string& root);
+void DrawPieces(const std::string& root);
+void DrawBackgrounds(const std::string& root);
+
+}  // namespace texgen
