@@ -7,9 +7,11 @@
 
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
+#include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
 #include "game/board/gallery_scenes.h"
 #include "game/board/level_manager.h"
+#include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
 
 namespace {
@@ -40,16 +42,27 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Accepted by the parser for the game's later features; refused until they exist.
-  if (opt.autoplay || opt.runs != 1 || !opt.lang.empty()) {
-    std::fprintf(stderr, "tilefall: --autoplay, --runs and --lang are not available in this build\n");
+  if (opt.autoplay || opt.runs != 1) {
+    std::fprintf(stderr, "tilefall: --autoplay and --runs are not available in this build\n");
     return 2;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
 
   auto engine = eng::CreateEngine(opt.engine);
+  if (!opt.lang.empty()) {
+    // This run only: the player's stored choice is left as it is.
+    if (!tf::LocalizationConfig::Instance().GetLanguage(opt.lang)) {
+      std::string known;
+      for (const auto& l : tf::LocalizationConfig::Instance().LanguageList) known += " " + l.LangaugeCode;
+      std::fprintf(stderr, "tilefall: unknown language '%s'; the languages are%s\n", opt.lang.c_str(), known.c_str());
+      return 2;
+    }
+    tf::LocalizationModel::SetLaunchLanguage(opt.lang);
+  }
   tf::RegisterGame(*engine);
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
+  eng::RegisterDemoScene(engine->scenes());
   // A normal start opens the loading screen; --scene starts the same flow from another scene.
   const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
   if (!engine->scenes().IsRegistered(start)) {

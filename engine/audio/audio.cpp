@@ -18,7 +18,9 @@ int ToMix(float v) { return (int)std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * MIX_M
 AudioService::AudioService(Resources* resources, Options options) : resources_(resources), options_(std::move(options)) {
   if (!options_.open) return;
   if (!options_.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options_.driver.c_str());
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  if (!options_.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // asked once, not for later starts
+  if (rc != 0) {
     Log::Warning(std::string("no audio device, sound is off: ") + SDL_GetError());
     return;
   }
@@ -42,7 +44,11 @@ AudioService::~AudioService() {
     Mix_CloseAudio();
     Mix_Quit();
   }
-  if (initedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (initedAudio_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Last SDL user gone: let SDL free its own bookkeeping too.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
 }
 
 std::string AudioService::ResolvePath(const std::string& path) const {
@@ -64,7 +70,12 @@ Mix_Chunk* AudioService::Chunk(const std::string& path) {
     chunks_[path] = nullptr;  // asked once, warned once
     return nullptr;
   }
-  Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+  Mix_Chunk* c = nullptr;
+  // The stream stays ours: the mixer does not free it on every failure path.
+  if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+    c = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+  }
   if (!c) Log::Warning("sound could not be read: " + file + " (" + Mix_GetError() + ")");
   chunks_[path] = c;
   return c;
@@ -73,7 +84,8 @@ Mix_Chunk* AudioService::Chunk(const std::string& path) {
 bool AudioService::RegisterClip(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (!open_) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
-  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!c) {
     Log::Warning("sound '" + name + "' could not be decoded: " + Mix_GetError());
     return false;
@@ -89,23 +101,40 @@ bool AudioService::RegisterClip(const std::string& name, const std::vector<uint8
 
 bool AudioService::Preload(const std::string& path) { return open_ && Chunk(path) != nullptr; }
 
-bool AudioService::PlaySound(const std::string& path, float volume) {
-  if (!open_ || muted_) return false;
+int AudioService::PlayVoice(const std::string& path, float volume, bool loop) {
+  if (!open_ || muted_) return -1;
   Mix_Chunk* c = Chunk(path);
-  if (!c) return false;
-  int ch = Mix_PlayChannel(-1, c, 0);
+  if (!c) return -1;
+  int loops = loop ? -1 : 0;
+  int ch = Mix_PlayChannel(-1, c, loops);
   if (ch < 0) {
     // Every voice is busy: the one that started first gives way.
     int oldest = 0;
     for (int i = 1; i < (int)channelStart_.size(); ++i)
       if (channelStart_[i] < channelStart_[oldest]) oldest = i;
     Mix_HaltChannel(oldest);
-    ch = Mix_PlayChannel(oldest, c, 0);
-    if (ch < 0) return false;
+    ch = Mix_PlayChannel(oldest, c, loops);
+    if (ch < 0) return -1;
   }
   if (ch < (int)channelStart_.size()) channelStart_[ch] = ++playCounter_;
   Mix_Volume(ch, ToMix(volume * soundVolume_));
-  return true;
+  return ch;
+}
+
+uint64_t AudioService::VoiceTicket(int voice) const {
+  return voice >= 0 && voice < (int)channelStart_.size() ? channelStart_[voice] : 0;
+}
+
+bool AudioService::IsVoicePlaying(int voice, uint64_t ticket) const {
+  return open_ && ticket != 0 && VoiceTicket(voice) == ticket && Mix_Playing(voice);
+}
+
+void AudioService::StopVoice(int voice, uint64_t ticket) {
+  if (IsVoicePlaying(voice, ticket)) Mix_HaltChannel(voice);
+}
+
+void AudioService::SetVoiceVolume(int voice, uint64_t ticket, float volume) {
+  if (IsVoicePlaying(voice, ticket)) Mix_Volume(voice, ToMix(volume * soundVolume_));
 }
 
 void AudioService::StopAllSounds() {
@@ -219,9 +248,10 @@ std::vector<int16_t> Tone(float hz, float ms, float volume, int rate) {
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& s, int rate) {
   std::vector<uint8_t> b;
+  b.reserve(44 + s.size() * 2);
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff); };
   auto u16 = [&](uint16_t v) { b.push_back(v & 0xff); b.push_back(v >> 8); };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back((uint8_t)t[i]); };
   uint32_t data = (uint32_t)s.size() * 2;
   tag("RIFF"); u32(36 + data); tag("WAVE");
   tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);

@@ -12,8 +12,8 @@
 #include "engine/resources/resources.h"
 #include "engine/seq/seq.h"
 #include "engine/storage/prefs.h"
-#include "engine/ui/event_system.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {

@@ -84,7 +84,7 @@ void LineRenderer::Render(const RenderView& view) {
     col.push_back(Mul(Lerp(startColor, endColor, t), tint));
   }
   BuildStrip(pts, half, col, loop, verts, idx);
-  if (!idx.empty()) view.Draw(nullptr, verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
+  if (!idx.empty()) view.Draw(texture.get(), verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
 }
 
 void TrailRenderer::LateUpdate() {
@@ -118,7 +118,7 @@ void TrailRenderer::Render(const RenderView& view) {
   if (emitting) add(object()->position(), 0);
   for (auto it = points_.rbegin(); it != points_.rend(); ++it) add(it->pos, now - it->time);
   BuildStrip(pts, half, col, false, verts, idx);
-  if (!idx.empty()) view.Draw(nullptr, verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
+  if (!idx.empty()) view.Draw(texture.get(), verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
 }
 
 }  // namespace eng

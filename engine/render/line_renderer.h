@@ -15,6 +15,7 @@ class LineRenderer : public WorldRenderer, public Fadable {
   float startWidth = 0.1f, endWidth = 0.1f;  // world units
   Color startColor = Color::White(), endColor = Color::White();
   Color tint = Color::White();  // multiplies both; what fades and tints act on
+  TexturePtr texture;  // optional: stretched along the line, its height across the width
 
   int positionCount() const { return (int)points_.size(); }
   void SetPositionCount(int n) { points_.resize(n < 0 ? 0 : n); }
@@ -42,6 +43,7 @@ class TrailRenderer : public WorldRenderer, public Fadable {
   float startWidth = 0.2f, endWidth = 0.f;
   Color startColor = Color::White(), endColor = {1, 1, 1, 0};
   Color tint = Color::White();
+  TexturePtr texture;  // optional, stretched from the head to the tail
   float minVertexDistance = 0.05f;
   bool emitting = true;  // off: no new points, the old ones still fade
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/soft_raster.h"
 
 namespace eng {
 
@@ -81,6 +82,18 @@ void DrawList::Swap(DrawList& o) noexcept {
 
 namespace {
 uint8_t ToByte(float f) { return (uint8_t)std::lround(std::clamp(f, 0.f, 1.f) * 255.f); }
+SDL_Vertex ToSdl(const Vertex& v) {
+  SDL_Vertex sv;
+  sv.position = {v.x, v.y};
+  sv.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+  sv.tex_coord = {v.u, v.v};
+  return sv;
+}
+bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
+bool SameColor(const Color& a, const Color& b) {
+  return ToByte(a.r) == ToByte(b.r) && ToByte(a.g) == ToByte(b.g) && ToByte(a.b) == ToByte(b.b) &&
+         ToByte(a.a) == ToByte(b.a);
+}
 }  // namespace
 
 SdlCanvas::~SdlCanvas() {
@@ -88,11 +101,17 @@ SdlCanvas::~SdlCanvas() {
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-SDL_Texture* SdlCanvas::Upload(const Texture& t) {
+void SdlCanvas::SetSoftTarget(SDL_Surface* s) {
+  soft_ = SoftSurface{};
+  if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s))
+    soft_ = SoftSurface{(uint32_t*)s->pixels, s->pitch / 4, s->w, s->h};
+}
+
+SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   auto it = cache_.find(t.id);
   if (it != cache_.end()) {
-    if (!it->second.alive.expired()) return it->second.texture;
-    // Same id on a new texture cannot happen, but never reuse an upload of a freed one.
+    if (!it->second.alive.expired()) return it->second.texture ? &it->second : nullptr;
+    // Never reuse an upload of a freed texture.
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     cache_.erase(it);
   }
@@ -102,17 +121,58 @@ SDL_Texture* SdlCanvas::Upload(const Texture& t) {
                                        img.height);
   if (!tex) {
     Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
-    cache_[t.id] = Entry{nullptr, t.alive};  // don't retry every frame
+    cache_[t.id] = Entry{nullptr, t.alive, {}, false};  // don't retry every frame
     return nullptr;
   }
-  std::vector<uint8_t> argb((size_t)img.width * img.height * 4);
+  std::vector<uint32_t> argb((size_t)img.width * img.height);
   SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
                     SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
   SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  cache_[t.id] = Entry{tex, t.alive};
-  return tex;
+  Entry e{tex, t.alive, {}, true, img.width, img.height};
+  for (uint32_t px : argb) e.opaque &= (px >> 24) == 0xFF;
+  // The own rasteriser reads the pixels; a window's canvas has no use for them.
+  if (soft_.pixels) {
+    PremultiplyArgb(argb.data(), argb.size());
+    e.pixels = std::move(argb);
+  }
+  auto& slot = cache_[t.id] = std::move(e);
+  return &slot;
+}
+
+SoftPicture SdlCanvas::Entry::Picture(float texelsPerPixel) {
+  SoftPicture pic{pixels.data(), w, h, opaque};
+  int level = 0;
+  while (texelsPerPixel >= 2.f && level < 8) {
+    const std::vector<uint32_t>& src = level == 0 ? pixels : smaller[level - 1].pixels;
+    int sw = level == 0 ? w : smaller[level - 1].w, sh = level == 0 ? h : smaller[level - 1].h;
+    if (sw < 2 && sh < 2) break;
+    if ((int)smaller.size() == level) {
+      // A 2 x 2 box average of premultiplied pixels.
+      int dw = std::max(1, sw / 2), dh = std::max(1, sh / 2);
+      Level next{std::vector<uint32_t>((size_t)dw * dh), dw, dh};
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+          int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+          uint32_t p[4] = {src[(size_t)y0 * sw + x0], src[(size_t)y0 * sw + x1], src[(size_t)y1 * sw + x0],
+                           src[(size_t)y1 * sw + x1]};
+          uint32_t out = 0;
+          for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+            uint32_t sum = 0;
+            for (uint32_t q : p) sum += (q >> sh8) & 0xFF;
+            out |= ((sum + 2) / 4) << sh8;
+          }
+          next.pixels[(size_t)y * dw + x] = out;
+        }
+      smaller.push_back(std::move(next));
+    }
+    ++level;
+    texelsPerPixel *= 0.5f;
+    pic = SoftPicture{smaller[level - 1].pixels.data(), smaller[level - 1].w, smaller[level - 1].h, opaque};
+  }
+  return pic;
 }
 
 void SdlCanvas::Sweep() {
@@ -126,36 +186,42 @@ void SdlCanvas::Sweep() {
   }
 }
 
-void SdlCanvas::Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd) {
+void SdlCanvas::SetClip(const DrawList::Cmd& c) {
+  clipped_ = c.clipped;
+  clip_ = c.clip;
+}
+
+void SdlCanvas::Flush() {
   if (batchIdx_.empty()) return;
-  if (clipCmd && clipCmd->clipped) {
-    SDL_Rect r{clipCmd->clip.x, clipCmd->clip.y, clipCmd->clip.w, clipCmd->clip.h};
+  if (batchClipped_) {
+    SDL_Rect r{batchClip_.x, batchClip_.y, batchClip_.w, batchClip_.h};
     SDL_RenderSetClipRect(renderer_, &r);
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  SDL_RenderGeometry(renderer_, tex, batchVerts_.data(), (int)batchVerts_.size(), batchIdx_.data(),
+  SDL_RenderGeometry(renderer_, batchTex_, batchVerts_.data(), (int)batchVerts_.size(), batchIdx_.data(),
                      (int)batchIdx_.size());
   batchVerts_.clear();
   batchIdx_.clear();
+  sdlPending_ = true;
 }
 
-namespace {
-SDL_Vertex ToSdl(const Vertex& v) {
-  SDL_Vertex sv;
-  sv.position = {v.x, v.y};
-  sv.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-  sv.tex_coord = {v.u, v.v};
-  return sv;
+void SdlCanvas::BeginBatch(SDL_Texture* tex) {
+  bool sameClip = batchClipped_ == clipped_ &&
+                  (!clipped_ || (batchClip_.x == clip_.x && batchClip_.y == clip_.y && batchClip_.w == clip_.w &&
+                                 batchClip_.h == clip_.h));
+  if (!batchIdx_.empty() && (tex != batchTex_ || !sameClip)) Flush();
+  batchTex_ = tex;
+  batchClipped_ = clipped_;
+  batchClip_ = clip_;
 }
-bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
-}  // namespace
 
-// SDL's software renderer turns two triangles that make an axis-aligned rectangle into a fast
+// SDL's software renderer turns two triangles that make an axis-aligned rectangle into a
 // blit, but only reads them right when they run top-left, top-right, bottom-right,
-// bottom-left, and it cannot rotate the picture. So such quads are put in that order, and a
-// quad whose picture is turned a quarter is nudged off the fast path.
-bool SdlCanvas::AppendRect(const Vertex* v, const int* six, bool textured) {
+// bottom-left, and it cannot turn the picture. So such quads are put in that order (or
+// drawn by the own rasteriser when drawing to a surface), and a quad whose picture is turned
+// a quarter is nudged off the blit path.
+bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
   int uniq[4], nu = 0;
   for (int k = 0; k < 6; ++k) {
     bool seen = false;
@@ -188,20 +254,38 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, bool textured) {
   bool diagA = inFirst(corner[0]) && inSecond(corner[0]) && inFirst(corner[2]) && inSecond(corner[2]);
   bool diagB = inFirst(corner[1]) && inSecond(corner[1]) && inFirst(corner[3]) && inSecond(corner[3]);
   if (!diagA && !diagB) return false;
+  const Vertex &tl = v[corner[0]], &tr = v[corner[1]], &br = v[corner[2]], &bl = v[corner[3]];
+  bool upright = !tex || (Near(tl.u, bl.u) && Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v));
+  bool uniform = SameColor(tl.color, tr.color) && SameColor(tl.color, br.color) && SameColor(tl.color, bl.color);
+  if (soft_.pixels && upright && uniform && (!tex || !tex->pixels.empty())) {
+    // Keep the order: whatever SDL still holds is drawn first.
+    Flush();
+    if (sdlPending_) {
+      SDL_RenderFlush(renderer_);
+      sdlPending_ = false;
+    }
+    ClipRect clip = clipped_ ? clip_ : ClipRect{0, 0, soft_.w, soft_.h};
+    SoftPicture pic;
+    if (tex) {
+      float tx = std::abs(br.u - tl.u) * tex->w / (maxX - minX), ty = std::abs(br.v - tl.v) * tex->h / (maxY - minY);
+      pic = tex->Picture(std::min(tx, ty));
+    }
+    SoftFillRect(soft_, clip, minX, minY, maxX, maxY, tex ? &pic : nullptr, tl.u, tl.v, br.u, br.v,
+                 ToByte(tl.color.r), ToByte(tl.color.g), ToByte(tl.color.b), ToByte(tl.color.a));
+    return true;
+  }
+  BeginBatch(tex ? tex->texture : nullptr);
   int base = (int)batchVerts_.size();
   for (int j = 0; j < 4; ++j) batchVerts_.push_back(ToSdl(v[corner[j]]));
-  if (textured) {
-    const Vertex &tl = v[corner[0]], &tr = v[corner[1]], &br = v[corner[2]], &bl = v[corner[3]];
-    bool upright = Near(tl.u, bl.u) && Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v);
-    if (!upright) batchVerts_[base + 1].position.x += 0.02f;
-  }
+  if (!upright) batchVerts_[base + 1].position.x += 0.02f;
   batchIdx_.insert(batchIdx_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
   return true;
 }
 
-void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured) {
+void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex) {
   // Vertices are copied on first use so that quads re-emitted in order leave no strays.
   remap_.assign(nv, -1);
+  SDL_Texture* sdlTex = tex ? tex->texture : nullptr;
   auto plain = [&](int vi) {
     if (remap_[vi] < 0) {
       remap_[vi] = (int)batchVerts_.size();
@@ -211,9 +295,17 @@ void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, b
   };
   int k = 0;
   for (; k + 6 <= ni; k += 6)
-    if (!AppendRect(v, idx + k, textured))
+    if (!AppendRect(v, idx + k, tex)) {
+      // A flush in between renumbers the batch; vertices are copied afresh after one.
+      if (batchIdx_.empty() || batchTex_ != sdlTex) std::fill(remap_.begin(), remap_.end(), -1);
+      BeginBatch(sdlTex);
       for (int j = 0; j < 6; ++j) plain(idx[k + j]);
-  for (; k < ni; ++k) plain(idx[k]);
+    }
+  if (k < ni) {
+    if (batchIdx_.empty() || batchTex_ != sdlTex) std::fill(remap_.begin(), remap_.end(), -1);
+    BeginBatch(sdlTex);
+    for (; k < ni; ++k) plain(idx[k]);
+  }
 }
 
 void SdlCanvas::Draw(const DrawList& list, Color clear) {
@@ -230,36 +322,30 @@ void SdlCanvas::Draw(const DrawList& list, Color clear) {
     SDL_RenderFillRect(renderer_, &all);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  sdlPending_ = true;
+  batchVerts_.clear();
+  batchIdx_.clear();
+  batchTex_ = nullptr;
+  batchClipped_ = false;
 
   const auto& cmds = list.cmds();
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
-  SDL_Texture* curTex = nullptr;
-  const DrawList::Cmd* curClip = nullptr;
-  bool open = false;
-  auto sameClip = [](const DrawList::Cmd* a, const DrawList::Cmd& b) {
-    if (!a) return !b.clipped;
-    if (a->clipped != b.clipped) return false;
-    return !b.clipped || (a->clip.x == b.clip.x && a->clip.y == b.clip.y && a->clip.w == b.clip.w &&
-                          a->clip.h == b.clip.h);
-  };
   for (int ci : list.SortedOrder()) {
     const auto& c = cmds[ci];
-    SDL_Texture* tex = nullptr;
+    Entry* tex = nullptr;
     if (c.texture) {
       auto alive = c.textureAlive.lock();
       if (!alive) continue;  // freed since it was submitted
       tex = Upload(*c.texture);
       if (!tex) continue;
     }
-    if (open && (tex != curTex || !sameClip(curClip, c))) Flush(curTex, curClip);
-    curTex = tex;
-    curClip = &c;
-    open = true;
-    AppendCommand(&verts[c.firstVertex], c.vertexCount, &idx[c.firstIndex], c.indexCount, tex != nullptr);
+    SetClip(c);
+    AppendCommand(&verts[c.firstVertex], c.vertexCount, &idx[c.firstIndex], c.indexCount, tex);
   }
-  if (open) Flush(curTex, curClip);
+  Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (soft_.pixels) SDL_RenderFlush(renderer_);
 }
 
 // ---------------------------------------------------------------- pixels and PNG
@@ -303,6 +389,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height) : width_(std::max(1, w
     return;
   }
   canvas_ = std::make_unique<SdlCanvas>(renderer_);
+  canvas_->SetSoftTarget(surface_);
 }
 
 SoftwareRenderer::~SoftwareRenderer() {

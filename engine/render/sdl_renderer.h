@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/graphics.h"
+#include "engine/render/soft_raster.h"
 
 #include <SDL2/SDL_render.h>
 
@@ -50,6 +51,8 @@ class SdlCanvas {
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
 
+  // Drawing to a plain surface: upright rectangles are then drawn by the own rasteriser.
+  void SetSoftTarget(SDL_Surface* s);
   void Draw(const DrawList& list, Color clear);
   // Frees uploads whose Texture no longer exists.
   void Sweep();
@@ -60,16 +63,36 @@ class SdlCanvas {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<const bool> alive;
+    std::vector<uint32_t> pixels;  // ARGB premultiplied, for the own rasteriser
+    bool opaque = false;
+    int w = 0, h = 0;
+    // Halved copies, made when first drawn at half size or less, so shrunk pictures
+    // stay smooth with one texel read a pixel.
+    struct Level {
+      std::vector<uint32_t> pixels;
+      int w, h;
+    };
+    std::vector<Level> smaller;
+    SoftPicture Picture(float texelsPerPixel);
   };
-  SDL_Texture* Upload(const Texture& t);
-  void Flush(SDL_Texture* tex, const DrawList::Cmd* clipCmd);
-  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, bool textured);
-  bool AppendRect(const Vertex* v, const int* six, bool textured);
+  Entry* Upload(const Texture& t);
+  void SetClip(const DrawList::Cmd& c);
+  void BeginBatch(SDL_Texture* tex);
+  void Flush();
+  void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex);
+  bool AppendRect(const Vertex* v, const int* six, Entry* tex);
 
   SDL_Renderer* renderer_;
+  SoftSurface soft_;
   std::unordered_map<uint64_t, Entry> cache_;
   std::vector<SDL_Vertex> batchVerts_;
   std::vector<int> batchIdx_;
+  SDL_Texture* batchTex_ = nullptr;
+  bool batchClipped_ = false;
+  ClipRect batchClip_;
+  bool clipped_ = false;
+  ClipRect clip_;
+  bool sdlPending_ = false;
   std::vector<int> remap_;
 };
 

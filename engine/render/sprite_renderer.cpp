@@ -91,23 +91,20 @@ void SpriteRenderer::Render(const RenderView& view) {
   LocalBounds(min, sz);
   if (sz.x == 0 || sz.y == 0) return;
   Affine m = object()->WorldMatrix();
-  // Cull by the projected corners before building anything.
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  float sx = flipX ? -1.f : 1.f, sy = flipY ? -1.f : 1.f;
-  for (int k = 0; k < 4; ++k) {
-    float lx = (min.x + ((k & 1) ? sz.x : 0)) * sx, ly = (min.y + ((k & 2) ? sz.y : 0)) * sy;
-    Vec2 s = view.Project(m.a * lx + m.c * ly + m.tx, m.b * lx + m.d * ly + m.ty);
-    minX = std::min(minX, s.x);
-    maxX = std::max(maxX, s.x);
-    minY = std::min(minY, s.y);
-    maxY = std::max(maxY, s.y);
-  }
-  if (!view.Visible(minX, minY, maxX, maxY)) return;
   static thread_local std::vector<Vertex> verts;
   static thread_local std::vector<int> idx;
   verts.clear();
   idx.clear();
   BuildSpriteMesh(sprite.get(), m, view, min, sz, tint, flipX, flipY, drawMode == SpriteDrawMode::Sliced, verts, idx);
+  // Off the camera's rectangle: nothing to submit.
+  float minX = verts[0].x, maxX = minX, minY = verts[0].y, maxY = minY;
+  for (const Vertex& v : verts) {
+    minX = std::min(minX, v.x);
+    maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
+  }
+  if (!view.Visible(minX, minY, maxX, maxY)) return;
   view.Draw(sprite ? sprite->texture.get() : nullptr, verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
 }
 

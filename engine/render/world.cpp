@@ -68,20 +68,28 @@ void WorldRenderService::RenderCamera(const Camera& cam, Renderer& renderer) {
     view.Draw(nullptr, v, 4, idx, 6);
   }
 
-  // Sorted once per camera; the list is reused to spare allocations.
-  static std::vector<WorldRenderer*> visible;
-  visible.clear();
+  // Sorted once per camera on copied keys; the list is reused to spare allocations.
+  struct Item {
+    int sortingLayer, sortingOrder;
+    uint64_t order;
+    WorldRenderer* r;
+  };
+  static std::vector<Item> items;
+  items.clear();
   for (WorldRenderer* w : Renderers()) {
     if (!w->isActiveAndEnabled()) continue;
     int bit = std::clamp(w->renderLayer, 0, 31);
     if (!(cam.cullingMask & (1u << bit))) continue;
-    visible.push_back(w);
+    items.push_back({w->sortingLayer, w->sortingOrder, w->creationOrder(), w});
   }
-  std::sort(visible.begin(), visible.end(), [](const WorldRenderer* a, const WorldRenderer* b) {
-    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return a->creationOrder() < b->creationOrder();
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.order < b.order;
   });
+  static std::vector<WorldRenderer*> visible;
+  visible.clear();
+  for (auto& it : items) visible.push_back(it.r);
   for (WorldRenderer* w : visible) {
     try {
       w->Render(view);

@@ -119,11 +119,11 @@ void Collect(Object* o, WalkState st, std::vector<UiDrawItem>& out) {
   if (!rt) return;
   if (auto* cg = o->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
     if (cg->ignoreParentGroups) {
-      st.alpha = cg->alpha;
+      st.alpha = cg->alpha();
       st.blocks = cg->blocksRaycasts;
       st.interactable = cg->interactable;
     } else {
-      st.alpha *= cg->alpha;
+      st.alpha *= cg->alpha();
       st.blocks = st.blocks && cg->blocksRaycasts;
       st.interactable = st.interactable && cg->interactable;
     }
@@ -192,7 +192,9 @@ std::vector<UiDrawItem> CollectInterface() {
   std::vector<UiDrawItem> out;
   for (Canvas* c : Canvas::RootCanvases()) {
     c->UpdateLayout();
-    WalkState st{c, c->layer()};
+    WalkState st{};
+    st.canvas = c;
+    st.layer = c->layer();
     Collect(c->gameObject(), st, out);
   }
   // Nested canvases with their own order interleave with the others.

@@ -60,10 +60,15 @@ class Canvas : public Component {
 // Fades and disables a whole branch of the interface.
 class CanvasGroup : public Component {
  public:
-  float alpha = 1;
+  // Multiplies the alpha of everything under it (fade tweens work on it).
+  float alpha() const { return alpha_; }
+  void SetAlpha(float a) { alpha_ = a < 0 ? 0 : a > 1 ? 1 : a; }
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
+
+ private:
+  float alpha_ = 1;
 };
 
 // Clips everything under it to its rectangle (scroll view viewports use it).

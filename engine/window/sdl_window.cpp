@@ -52,17 +52,36 @@ void SdlWindow::DrawTriangles(int layer, const Texture* texture, const Vertex* v
   current_.Add(layer, texture, vertices, vertexCount, indices, indexCount, clip);
 }
 
-void SdlWindow::OnEndOfFrame() {
-  if (canvas_) {
-    // Bars outside the picture are black whatever the clear colour is.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
-    canvas_->Draw(current_, clearColor_);
+void SdlWindow::DrawFrame() {
+  // Nobody sees a minimised window; drawing it would only spend the battery.
+  if (!canvas_ || minimized_) return;
+  // Bars outside the picture are black whatever the clear colour is.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
+  canvas_->Draw(current_, clearColor_);
+}
+
+Image SdlWindow::ReadWindowPixels() const {
+  if (!renderer_) return Image{};
+  // Reading follows the viewport; drop the letterbox for a moment to read the whole window.
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  Image img = ReadRendererPixels(renderer_);
+  SDL_RenderSetLogicalSize(renderer_, width_, height_);
+  return img;
+}
+
+void SdlWindow::Present() {
+  if (canvas_ && !minimized_) {
     SDL_RenderPresent(renderer_);
     if (++frames_ % 60 == 0) canvas_->Sweep();
   }
   last_.Swap(current_);
   current_.Clear();
+}
+
+void SdlWindow::OnEndOfFrame() {
+  DrawFrame();
+  Present();
   PumpEvents();
 }
 

@@ -36,6 +36,11 @@ class SdlWindow : public Renderer, public Window {
   int pixelWidth() const override;
   int pixelHeight() const override;
 
+  // The end of a frame in two steps, so a check can read the window's real pixels between them.
+  void DrawFrame();
+  void Present();
+  // The whole window's drawn pixels (bars included), before Present.
+  Image ReadWindowPixels() const;
   // Reads every pending SDL event (done at the end of each frame, after presenting).
   void PumpEvents();
   // One event, as the pump handles it (tests push synthetic ones).

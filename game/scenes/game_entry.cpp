@@ -7,8 +7,20 @@
 #include "game/app/ldebug.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
+#include "engine/resources/resources.h"
+#include "game/app/jobs/job_manager.h"
+#include "game/app/timers/offline_manager.h"
+#include "game/app/timers/time_manager.h"
 #include "game/scenes/basic_component.h"
 #include "game/scenes/russion_scene.h"
+#include "game/scenes/toolkit_templates.h"
+#include "game/services/vibration_controller.h"
+#include "game/toolkit/audio/audio_manager.h"
+#include "game/toolkit/audio/audio_player.h"
+#include "game/toolkit/dialog/dialog_manager.h"
+#include "game/toolkit/dialog/floating_window.h"
+#include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/pool/pool_manager.h"
 
 namespace tf {
 
@@ -19,6 +31,17 @@ namespace {
 void BuildBasicScene(eng::Scene&) {
   eng::Object::Create("BasicComponent")->AddComponent<BasicComponent>();
   eng::Object::Create("GameDataManager")->AddComponent<GameDataManager>();
+  // The shared services, in the order they lean on each other.
+  eng::Object::Create("PoolManager")->AddComponent<PoolManager>();
+  eng::Object::Create("JobManager")->AddComponent<JobManager>();
+  eng::Object::Create("TimeManager")->AddComponent<TimeManager>();
+  eng::Object::Create("OfflineManager")->AddComponent<OfflineManager>();
+  eng::Object::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+  eng::Object::Create("DialogManager")->AddComponent<DialogManager>();
+  eng::Object::Create("FloatingWindow")->AddComponent<FloatingWindow>();
+  eng::Object::Create("AudioManager")->AddComponent<AudioManager>();
+  eng::Object::Create("AudioPlayer")->AddComponent<AudioPlayer>();
+  eng::Object::Create("VibrationController")->AddComponent<VibrationController>();
 }
 
 void BuildPlaceholderScene(eng::Scene& s) {
@@ -30,6 +53,7 @@ void BuildPlaceholderScene(eng::Scene& s) {
 
 void RegisterGame(eng::Engine& engine) {
   auto& scenes = engine.scenes();
+  if (auto* res = engine.Service<eng::Resources>()) RegisterToolkitTemplates(*res);
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);

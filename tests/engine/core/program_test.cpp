@@ -22,4 +22,6 @@ TEST(ProgramTest, HeadlessRunAndBadFlags) {
   EXPECT_EQ(RunProgram("--help"), 0);
   EXPECT_EQ(RunProgram("--no-such-flag"), 2);
   EXPECT_EQ(RunProgram("--headless --frames nine"), 2);
+  EXPECT_EQ(RunProgram("--headless --frames 10 --lang zh-tw --data-dir " + dir.path()), 0);
+  EXPECT_EQ(RunProgram("--headless --frames 10 --lang xx --data-dir " + dir.path()), 2);
 }

@@ -105,3 +105,25 @@ TEST(NullRenderer, ScreenshotRasterisesTheLastFrame) {
   EXPECT_FALSE(r.SaveScreenshot((dir / "missing" / "b.png").string()));
   std::filesystem::remove_all(dir);
 }
+
+TEST(SoftwareRenderer, ShrunkPicturesAreAveragedNotAliased) {
+  // A one-pixel checkerboard drawn at a quarter of its size: nearest sampling alone would give
+  // pure black or white; the halved copies give the grey a player sees.
+  Image img;
+  img.width = img.height = 64;
+  img.rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t v = ((x + y) & 1) ? 255 : 0;
+      uint8_t* p = img.at(x, y);
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  auto tex = Texture::FromImage(std::move(img));
+  SoftwareRenderer r(32, 32);
+  Quad(r, 0, 8, 8, 16, 16, Color::White(), tex.get());
+  r.OnEndOfFrame();
+  Image shot = r.Capture();
+  for (auto [x, y] : {std::pair{9, 9}, {16, 16}, {22, 12}}) ExpectNear(Px(shot, x, y), {128, 128, 128}, 3);
+  ExpectNear(Px(shot, 4, 4), {0, 0, 0});
+}

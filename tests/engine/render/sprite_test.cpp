@@ -135,3 +135,25 @@ TEST_F(SpriteTest, CamerasDrawInDepthOrderAndCull) {
   ExpectRgb(Px(img, 150, 100), 0, 255, 0);    // front camera's own centre, its half is 100 px wide
   ExpectRgb(Px(img, 100, 100), 100, 100, 100);  // green is 20 px, clipped into its half only
 }
+
+TEST_F(SpriteTest, DegenerateSettingsDoNotCrash) {
+  Boot(64, 64);
+  Camera* cam = MakeCamera(0);  // zoomed to nothing: everything is enormous
+  cam->backgroundColor = Color::Black();
+  auto* s = Add("big", Solid(32, 32, 255, 0, 0), {0.001f, 0, 0});
+  s->object()->localRotation = 30;  // through SDL's triangle path too
+  Add("big2", Solid(32, 32, 0, 255, 0), {0, 0, 0});
+  auto* empty = Object::Create("nothing")->AddComponent<SpriteRenderer>();  // no sprite, no size
+  (void)empty;
+  auto* zero = Add("zero", Solid(4, 4, 0, 0, 255), {0, 0, 0}, 9);
+  zero->size = Vec2{0, 0};
+  Image img = Frame();
+  ASSERT_EQ(img.width, 64);
+  ExpectRgb(Px(img, 32, 32), 0, 255, 0);  // the later sprite covers the whole view
+  cam->orthographicSize = -3;  // nonsense, treated as tiny
+  cam->viewportW = 0;          // and no area at all: the camera draws nothing
+  cam->backgroundColor = Color::White();
+  img = Frame();
+  ASSERT_EQ(img.width, 64);
+  ExpectRgb(Px(img, 32, 32), 0, 0, 0);  // the renderer's own clear colour
+}

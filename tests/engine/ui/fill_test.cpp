@@ -86,7 +86,7 @@ TEST(ImageFill, RadialHalfIsAFanOfThreeTriangles) {
 }
 
 TEST(ImageFill, ImageDrawsItsFillOnScreen) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Bar", {400, 40});  // x 170..370, y 470..490
   auto* img = rt->gameObject()->AddComponent<ui::Image>();
@@ -118,7 +118,7 @@ TEST(ImageFill, ImageDrawsItsFillOnScreen) {
 }
 
 TEST(ImageSlice, BordersKeepTheirSize) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Panel", {300, 200});
   auto* img = rt->gameObject()->AddComponent<ui::Image>();
@@ -144,4 +144,107 @@ TEST(ImageSlice, BordersKeepTheirSize) {
   m.Clear();
   img->Populate(m);
   EXPECT_NEAR(m.Area(), 300 * 200 - 280 * 180, 0.5f);
+}
+
+TEST(CanvasDrawing, GroupsFadeAndCanvasesLayer) {
+  tf::test::Harness h(WindowOf(540, 960));
+  Canvas* low = MakeCanvas(3, "Low");
+  Canvas* high = MakeCanvas(-2, "High");
+  high->sortingOrder = 7;
+  auto* a = MakeRect(low->gameObject(), "A", {100, 100});
+  auto* img = a->gameObject()->AddComponent<ui::Image>();
+  img->SetColor({1, 1, 1, 0.8f});
+  auto* group = a->gameObject()->AddComponent<CanvasGroup>();
+  group->SetAlpha(0.5f);
+  Button* b = MakeButton(high->gameObject(), "B", {100, 100}, {300, 0});
+  b->pressedColor = {0.5f, 0.25f, 1, 1};
+  Canvas::ForceUpdateCanvases();
+  h.PointerDown(RectOf(b->gameObject())->LocalToScreen({0, 0}));
+  h.Step();
+  auto* null = dynamic_cast<NullRenderer*>(h.engine().Service<Renderer>());
+  const DrawList& list = null->lastFrame();
+  ASSERT_EQ(list.cmds().size(), 2u);
+  // Lower order first, each in its canvas's layer.
+  EXPECT_EQ(list.cmds()[0].layer, layers::kInterfaceBase + 3);
+  EXPECT_EQ(list.cmds()[1].layer, layers::kInterfaceBase + 7);
+  EXPECT_NEAR(list.vertices()[list.cmds()[0].firstVertex].color.a, 0.4f, 1e-4);
+  // The pressed look tints the button's own colour.
+  const Color& pressed = list.vertices()[list.cmds()[1].firstVertex].color;
+  EXPECT_NEAR(pressed.r, 0.5f, 1e-4);
+  EXPECT_NEAR(pressed.g, 0.25f, 1e-4);
+  EXPECT_EQ(b->GetComponent<ui::Image>()->color(), Color::White());
+  h.PointerUp({0, 0});
+  group->SetAlpha(0);
+  h.Step();
+  ASSERT_EQ(null->lastFrame().cmds().size(), 1u);
+  EXPECT_NEAR(null->lastFrame().vertices()[0].color.r, 1, 1e-4);
+}
+
+TEST(CanvasDrawing, NestedCanvasOverridesTheOrder) {
+  tf::test::Harness h(WindowOf(540, 960));
+  Canvas* root = MakeCanvas(0, "Root");
+  auto* popup = MakeRect(root->gameObject(), "Popup", {200, 200});
+  auto* nested = popup->gameObject()->AddComponent<Canvas>();
+  nested->overrideSorting = true;
+  nested->sortingOrder = 9;
+  popup->gameObject()->AddComponent<ui::Image>();
+  auto* under = MakeRect(root->gameObject(), "Later", {100, 100});  // later sibling, lower layer
+  under->gameObject()->AddComponent<ui::Image>();
+  Button* onPopup = MakeButton(popup->gameObject(), "OK", {100, 100});
+  int clicks = 0;
+  onPopup->onClick.Add([&] { ++clicks; });
+  h.Step();
+  auto* null = dynamic_cast<NullRenderer*>(h.engine().Service<Renderer>());
+  std::vector<int> layersDrawn;
+  for (auto& c : null->lastFrame().cmds()) layersDrawn.push_back(c.layer - layers::kInterfaceBase);
+  EXPECT_EQ(layersDrawn, (std::vector<int>{0, 9, 9}));
+  // The nested canvas keeps its parent's scale and place.
+  EXPECT_EQ(nested->scaleFactor(), root->scaleFactor());
+  ExpectRect(popup->ScreenRect(), 220, 430, 100, 100);
+  // Its order counts for the pointer too, above the later sibling.
+  h.Tap({270, 480});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(ImageLooks, PreserveAspectAndSpriteSwap) {
+  tf::test::Harness h(WindowOf(1080, 1920));
+  Canvas* canvas = MakeCanvas();
+  auto make = [](int w, int hgt) {
+    eng::Image px;
+    px.width = w;
+    px.height = hgt;
+    px.rgba.assign((size_t)w * hgt * 4, 255);
+    return Sprite::FromTexture(Texture::FromImage(std::move(px)));
+  };
+  auto* rt = MakeRect(canvas->gameObject(), "Wide", {100, 100});
+  auto* img = rt->gameObject()->AddComponent<ui::Image>();
+  img->sprite = make(40, 20);
+  img->preserveAspect = true;
+  Canvas::ForceUpdateCanvases();
+  UiMesh m;
+  img->Populate(m);
+  Bounds b = Of(m);
+  // 2:1 inside a square: full width, half height, centred on the pivot.
+  EXPECT_NEAR(b.x0, -50, 1e-3); EXPECT_NEAR(b.x1, 50, 1e-3);
+  EXPECT_NEAR(b.y0, -25, 1e-3); EXPECT_NEAR(b.y1, 25, 1e-3);
+
+  SpritePtr normal = make(8, 8), pressed = make(8, 8), disabled = make(8, 8);
+  Button* button = MakeButton(canvas->gameObject(), "Swap", {200, 200}, {0, 400});
+  auto* look = button->GetComponent<ui::Image>();
+  look->sprite = normal;
+  button->transition = Selectable::Transition::SpriteSwap;
+  button->pressedSprite = pressed;
+  button->disabledSprite = disabled;
+  h.Step();
+  Vec2 at = RectOf(button->gameObject())->LocalToScreen({0, 0});
+  h.PointerDown(at);
+  h.Step();
+  EXPECT_EQ(look->sprite, pressed);
+  h.PointerUp(at);
+  h.Step();
+  EXPECT_EQ(look->sprite, normal);
+  button->SetInteractable(false);
+  EXPECT_EQ(look->sprite, disabled);
+  button->SetInteractable(true);
+  EXPECT_EQ(look->sprite, normal);
 }

@@ -7,7 +7,7 @@
 using namespace uitest;
 
 TEST(ImGuiOverlay, RunsHeadlessAndTakesThePointerOverItsWindows) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   auto* layer = h.engine().Service<ImGuiLayer>();
   ASSERT_NE(layer, nullptr);
   int frames = 0, imguiClicks = 0;

@@ -23,7 +23,7 @@ TEST(RectLayout, AnchorsFollowTheWindowSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    tf::test::Harness h(Window(c.w, c.h));
+    tf::test::Harness h(WindowOf(c.w, c.h));
     Canvas* canvas = MakeCanvas();
     // Top-right corner, 20 in from the right and 30 down from the top.
     auto* corner = MakeRect(canvas->gameObject(), "Corner", {200, 100}, {-20, -30}, {1, 1});
@@ -42,7 +42,7 @@ TEST(RectLayout, AnchorsFollowTheWindowSize) {
 }
 
 TEST(RectLayout, CornersPivotScaleAndDirectMoves) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Box", {200, 100}, {0, 0});
   Canvas::ForceUpdateCanvases();
@@ -69,8 +69,28 @@ TEST(RectLayout, CornersPivotScaleAndDirectMoves) {
   ExpectRect(rt->ScreenRect(), 270, 455, 100, 50);
 }
 
+TEST(RectLayout, ReparentingKeepsOrMovesAsAsked) {
+  tf::test::Harness h(WindowOf(1080, 1920));
+  Canvas* canvas = MakeCanvas();
+  auto* left = MakeRect(canvas->gameObject(), "Left", {200, 200}, {-300, 0});
+  auto* right = MakeRect(canvas->gameObject(), "Right", {200, 200}, {300, 0});
+  auto* item = MakeRect(left->gameObject(), "Item", {50, 50}, {10, 20});
+  Canvas::ForceUpdateCanvases();
+  Rect before = item->ScreenRect();
+  // Keeping the world position: same place on screen, offsets now from the new parent.
+  item->gameObject()->SetParent(right->gameObject(), true);
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(item->ScreenRect(), before.x, before.y, before.width, before.height);
+  EXPECT_NEAR(item->anchoredPosition.x, 10 - 600, 0.01);
+  // Not keeping it: the same offsets inside the new parent.
+  item->gameObject()->SetParent(left->gameObject(), false);
+  item->anchoredPosition = {10, 20};
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(item->ScreenRect(), before.x, before.y, before.width, before.height);
+}
+
 TEST(RectLayout, SafeAreaInsetsTheRectangle) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* safe = MakeRect(canvas->gameObject(), "Safe", {});
   safe->gameObject()->AddComponent<SafeArea>();
@@ -84,7 +104,7 @@ TEST(RectLayout, SafeAreaInsetsTheRectangle) {
 }
 
 TEST(LayoutGroups, VerticalPlacesChildrenTopDown) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* box = MakeRect(canvas->gameObject(), "List", {400, 400});
   auto* g = box->gameObject()->AddComponent<VerticalLayoutGroup>();
@@ -123,7 +143,7 @@ TEST(LayoutGroups, VerticalPlacesChildrenTopDown) {
 }
 
 TEST(LayoutGroups, HorizontalKeepsSizesAndAligns) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* box = MakeRect(canvas->gameObject(), "Row", {400, 100});
   auto* g = box->gameObject()->AddComponent<HorizontalLayoutGroup>();
@@ -140,7 +160,7 @@ TEST(LayoutGroups, HorizontalKeepsSizesAndAligns) {
 }
 
 TEST(LayoutGroups, GridFillsRowsWithFixedColumns) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* box = MakeRect(canvas->gameObject(), "Grid", {400, 400});
   auto* g = box->gameObject()->AddComponent<GridLayoutGroup>();

@@ -18,7 +18,7 @@ class WorldProbe : public Component {
 class Routing : public ::testing::Test {
  protected:
   // 540 x 960: canvas scale 0.5, so a 200 x 100 button at the centre covers x 220..320, y 455..505.
-  tf::test::Harness h{Window(540, 960)};
+  tf::test::Harness h{WindowOf(540, 960)};
   Canvas* canvas = MakeCanvas();
   WorldProbe* world = Object::Create("Board")->AddComponent<WorldProbe>();
   Button* button = MakeButton(canvas->gameObject(), "Button", {200, 100});
@@ -173,7 +173,7 @@ TEST_F(Routing, PointerEventsAndToggles) {
 class Scrolling : public ::testing::Test {
  protected:
   // At the reference size one canvas unit is one pixel.
-  tf::test::Harness h{Window(1080, 1920)};
+  tf::test::Harness h{WindowOf(1080, 1920)};
   Canvas* canvas = MakeCanvas();
   ScrollRect* scroll = nullptr;
   RectTransform* content = nullptr;
@@ -271,4 +271,12 @@ TEST_F(Scrolling, DraggingFromAButtonScrollsInsteadOfClicking) {
   // Followed the finger by 100, then glides on a little.
   EXPECT_GE(content->anchoredPosition.y, 99.99);
   EXPECT_LT(content->anchoredPosition.y, 200);
+}
+
+TEST_F(Scrolling, ContentDestroyedLeavesAnEmptyView) {
+  Object::Destroy(content->gameObject());
+  h.Step();
+  EXPECT_FALSE(scroll->content);
+  h.Drag({540, 1000}, {540, 900}, 3);
+  EXPECT_EQ(scroll->normalizedPosition(), (Vec2{0, 0}));
 }

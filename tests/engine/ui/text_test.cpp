@@ -1,6 +1,9 @@
 #include "engine/ui/text.h"
 
 #include "engine/ui/input_field.h"
+#include "engine/window/window.h"
+
+#include <SDL2/SDL_keycode.h>
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -59,7 +62,7 @@ TEST(TextLabel, DrawsLatinAndCjkWithTheFallbackFont) {
   EXPECT_EQ(fonts.FaceFor('T', 20), 0);
   EXPECT_EQ(fonts.FaceFor(0x65B9 /* 方 */, 20), 1);
 
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Label", {800, 200});
   auto* t = rt->gameObject()->AddComponent<Text>();
@@ -87,7 +90,7 @@ TEST(TextLabel, DrawsLatinAndCjkWithTheFallbackFont) {
 }
 
 TEST(TextLabel, WrapsBestFitsAndColours) {
-  tf::test::Harness h(Window(1080, 1920));
+  tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Label", {300, 400});
   auto* t = rt->gameObject()->AddComponent<Text>();
@@ -136,7 +139,7 @@ TEST(TextLabel, WrapsBestFitsAndColours) {
 }
 
 TEST(InputFieldTyping, LimitCaretAndEvents) {
-  tf::test::Harness h(Window(540, 960));
+  tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
   auto* rt = MakeRect(canvas->gameObject(), "Name", {600, 100});
   rt->gameObject()->AddComponent<ui::Image>();
@@ -170,4 +173,98 @@ TEST(InputFieldTyping, LimitCaretAndEvents) {
   h.Tap({20, 20});
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ended, (std::vector<std::string>{"方abcd"}));
+}
+
+namespace {
+// The window's text hook as an input method would drive it.
+class FakeWindow : public eng::Window {
+ public:
+  bool active = false;
+  int x = 0, y = 0;
+  void StartTextInput(int x_, int y_, int, int) override { active = true; x = x_; y = y_; }
+  void StopTextInput() override { active = false; }
+  bool textInputActive() const override { return active; }
+  void SetFullscreen(bool) override {}
+  bool fullscreen() const override { return false; }
+  int pixelWidth() const override { return 540; }
+  int pixelHeight() const override { return 960; }
+};
+}  // namespace
+
+TEST(InputFieldTyping, TextArrivesThroughTheWindowHook) {
+  tf::test::Harness h(WindowOf(540, 960));
+  FakeWindow win;
+  h.engine().AliasService<eng::Window>(win);
+  Canvas* canvas = MakeCanvas();
+  auto* rt = MakeRect(canvas->gameObject(), "Name", {600, 100});
+  rt->gameObject()->AddComponent<ui::Image>();
+  auto* field = rt->gameObject()->AddComponent<InputField>();
+  field->textComponent = MakeRect(rt->gameObject(), "Text", {600, 100})->gameObject()->AddComponent<Text>();
+  auto* ph = MakeRect(rt->gameObject(), "Placeholder", {600, 100})->gameObject()->AddComponent<Text>();
+  ph->SetText("Your name");
+  field->placeholder = ph;
+  h.Step();
+  EXPECT_FALSE(win.active);
+  win.textInput.Invoke("ignored");  // not focused: nothing typed
+  EXPECT_EQ(field->text(), "");
+
+  h.Tap({270, 480});
+  ASSERT_TRUE(win.active);
+  // The input method's window goes next to the field.
+  EXPECT_EQ(win.x, 120);
+  EXPECT_EQ(win.y, 455);
+  win.textEditing.Invoke("mao", 3);
+  EXPECT_FALSE(ph->gameObject()->activeSelf());
+  win.textInput.Invoke("猫");
+  EXPECT_EQ(field->text(), "猫");
+  EXPECT_EQ(field->composition(), "");
+  h.engine().input().QueueKey(SDLK_RETURN, true);
+  h.Step();
+  h.engine().input().QueueKey(SDLK_RETURN, false);
+  h.Step();
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(win.active);
+  win.textInput.Invoke("x");
+  EXPECT_EQ(field->text(), "猫");
+  // The caret stops with the edit.
+  EXPECT_FALSE(field->textComponent->gameObject()->Find("Caret")->activeSelf());
+}
+
+TEST(TextLabel, SizeMarkupScalesTruncatesAndStaysBounded) {
+  tf::test::Harness h(WindowOf(540, 960));  // half scale
+  Canvas* canvas = MakeCanvas();
+  auto* rt = MakeRect(canvas->gameObject(), "Label", {1000, 130});
+  auto* t = rt->gameObject()->AddComponent<Text>();
+  t->fontSize = 40;
+  t->SetText("<size=40>A</size>");
+  h.Step();
+  int same = t->texture()->height();
+  t->SetText("<size=80>A</size>");
+  h.Step();
+  // Twice the canvas size, twice the pixels (20 -> 40 pixels at this scale).
+  EXPECT_NEAR(t->texture()->height(), 2 * same, 3);
+
+  // Three lines in a box for about two: truncation keeps whole lines only.
+  t->SetText("one\ntwo\nthree");
+  h.Step();
+  EXPECT_EQ(t->lineCount(), 3);
+  int three = t->texture()->height();
+  t->verticalOverflow = VerticalWrapMode::Truncate;
+  h.Step();
+  EXPECT_LT(t->texture()->height(), three);
+  EXPECT_LE(t->texture()->height(), 65);
+
+  // Absurd sizes and lengths are held to sane bounds instead of eating memory.
+  t->verticalOverflow = VerticalWrapMode::Overflow;
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  t->SetText(std::string(20000, 'W'));
+  h.Step();
+  ASSERT_NE(t->texture(), nullptr);
+  EXPECT_LE(t->texture()->width(), 4096);
+  EXPECT_EQ(ParseRichText("<size=100000>x</size>", Color::White(), 10).size(), 1u);
+  t->fontSize = 100000;
+  t->SetText("big");
+  h.Step();
+  ASSERT_NE(t->texture(), nullptr);
+  EXPECT_LE(t->texture()->height(), 1024);
 }

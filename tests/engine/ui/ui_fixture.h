@@ -41,7 +41,7 @@ inline void ExpectRect(const Rect& r, float x, float y, float w, float h, float 
   EXPECT_NEAR(r.height, h, tol);
 }
 
-inline tf::test::HarnessOptions Window(int w, int h) {
+inline tf::test::HarnessOptions WindowOf(int w, int h) {
   tf::test::HarnessOptions o;
   o.windowWidth = w;
   o.windowHeight = h;

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace eng {
+class Resources;
+}
+
+namespace tf {
+
+// Registers the templates of the shared dialogs ("Dialogs/YesNoDialog").
+void RegisterToolkitTemplates(eng::Resources& resources);
+
+}  // namespace tf
