@@ -405,15 +405,28 @@ eng::Seq<> Boost::DestroyIt() {
   RemoveWhenBoardSettles(this, 0.f);
 }
 
+namespace {
+// Frees its object once the wait is over and the board runs no sequence. A component rather
+// than a sequence: it holds a board handle, and nothing of it runs after its object is gone.
+class SettleRemover : public eng::Component {
+ public:
+  eng::Handle<Board> board;
+  float wait = 0;
+
+ protected:
+  void Update() override {
+    wait -= eng::GameTime().deltaTime;
+    if (wait > 0 || object()->IsDestroying()) return;
+    if (!board || !board->SequenceRunning()) Object::Destroy(object());
+  }
+};
+}  // namespace
+
 void RemoveWhenBoardSettles(Mahjong* piece, float minSeconds) {
-  if (!piece) return;
-  eng::Handle<Board> board(BoardOf(piece));
-  Object* o = piece->object();
-  eng::StartSeq(piece, [](Object* o, eng::Handle<Board> board, float wait) -> eng::Seq<> {
-    if (wait > 0) co_await eng::WaitSeconds(wait);
-    co_await eng::WaitUntil([board] { return !board || !board->SequenceRunning(); });
-    Object::Destroy(o);
-  }(o, board, minSeconds));
+  if (!piece || piece->object()->GetComponent<SettleRemover>()) return;
+  auto* r = piece->object()->AddComponent<SettleRemover>();
+  r->board = eng::Handle<Board>(BoardOf(piece));
+  r->wait = minSeconds;
 }
 
 // ---------------------------------------------------------------- templates

@@ -187,13 +187,19 @@ Seq<> Board::MakeBoost(Boost* boost, bool final) {
   ready = false;
   combo = 1;
   // However the firing ends, a tap-fired boost gives the input back.
-  struct GiveBack {
-    eng::Handle<Board> board;
-    bool final;
+  class GiveBack {
+   public:
+    GiveBack(Board* b, bool final) : life_(b->life()), board_(b), final_(final) {}
     ~GiveBack() {
-      if (!final && board) board->ready = true;
+      if (!final_ && !life_.expired()) board_->ready = true;
     }
-  } giveBack{eng::Handle<Board>(this), final};
+
+   private:
+    eng::WeakLife life_;
+    Board* board_;
+    bool final_;
+  };
+  GiveBack giveBack(this, final);
 
   std::vector<Boost*> nearRaw = GetNearBoost(b.get());
   std::vector<eng::Handle<Mahjong>> merged(nearRaw.begin(), nearRaw.end());
