@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   eng::RegisterDemoScene(engine->scenes());
+  tf::RegisterBoardGalleryScenes(engine->scenes());
+  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   // A normal start opens the loading screen; --scene starts the same flow from another scene.
   const std::string start = opt.scene.empty() ? "LoadingScene" : opt.scene;
   if (!engine->scenes().IsRegistered(start)) {

@@ -22,6 +22,8 @@
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
 #include "game/board/score_pool.h"
+#include "game/services/vibration_controller.h"
+#include "game/toolkit/audio/audio_player.h"
 
 namespace tf {
 
@@ -159,6 +161,20 @@ eng::SpriteRenderer* Picture(Object* parent, const std::string& name, const std:
   return sr;
 }
 
+// The board's sounds and its light vibration, through the game's audio player and vibration
+// controller (both live in the basic scene; without it the board is silent).
+void WireBoardFeedback() {
+  Mahjong::fallSound = [] {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayMahjongFall();
+  };
+  Board::hooks.destroySound = [] {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayDestroyMahjong();
+  };
+  Board::hooks.lightVibrate = [] {
+    if (VibrationController* v = VibrationController::instance()) v->Impact();
+  };
+}
+
 }  // namespace
 
 Object* FindLevelRoot() {
@@ -173,6 +189,7 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
   eng::Resources* res = Res();
   if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
   if (res && !res->HasTemplate(Boost::kTemplatePath)) RegisterBoardPieceTemplates();
+  WireBoardFeedback();
 
   // Camera; the level manager sizes it to the level.
   Object* camObj = Object::CreateIn(&scene, "Main Camera");
