@@ -294,6 +294,12 @@ Seq<> Board::AddBoosterAction(eng::Vec2 screenPos) {
   if (!BoosterMode) co_return;
   // While the board is busy (a chain, a dialog) the press is ignored and the booster stays armed.
   if (gameOver || !InputAllowed()) co_return;
+  if (currentBoostType != BoostType::Hammer && !Boost::HasArea(currentBoostType)) {
+    // A stock of a type that clears nothing (a hand-edited save) would only eat a tile.
+    eng::Log::Error("Board: the booster " + std::to_string((int)currentBoostType) + " cannot be applied");
+    BoosterMode = false;
+    co_return;
+  }
   Mahjong* target = PieceAtScreen(*this, screenPos);
   if (!target || dynamic_cast<Boost*>(target) || !IsSuit(target->mahjongTypes)) co_return;
 

@@ -210,6 +210,18 @@ TEST_F(BoostScene, ABoosterOnABalloonOrEmptySpaceWaitsForATile) {
   EXPECT_EQ(items->Collected("ballon"), 1);
 }
 
+TEST_F(BoostScene, ABoosterThatClearsNothingTakesNoTile) {
+  Play(MakeLevel({"w2 t4 w6"}));
+  int used = 0;
+  board->SetBoosterMode(true, static_cast<BoostType>(8), [&] { ++used; });
+  Tap(0, 1);
+  harness->Step(3);
+  EXPECT_EQ(PieceName(board->mahjongs.Get(0, 1)), "t4");
+  EXPECT_EQ(used, 0) << "nothing is taken from the stock";
+  EXPECT_FALSE(board->IsBoosterMode());
+  EXPECT_TRUE(items->destroys.empty());
+}
+
 TEST_F(BoostScene, TheHammerTakesOneLockOffALockedTile) {
   Play(MakeLevel({"w2 T4 w6"}));
   ASSERT_EQ(board->mahjongs.Get(0, 1)->lockedLevel, 1);
