@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/resources.h"
+#include "game/board/grid_rules.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -57,12 +58,9 @@ void Combo::Show(int n) {
 
 // ---------------------------------------------------------------- Score
 
-int Score::ComputeScore(int n) {
-  if (n <= 0) return 0;
-  if (n <= 3) return n * 10;
-  if (n <= 7) return n * (5 * n - 5);
-  return n * 30;
-}
+// One table for the board, the bot and the score.
+int Score::ComputeScore(int n) { return rules::ComputeScore(n); }
+int Score::GetBoostScoreBase() { return rules::kBoostScoreBase; }
 
 int Score::StarsFor(int score, const std::vector<int>& thresholds) {
   int s = 0;

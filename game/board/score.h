@@ -105,7 +105,7 @@ class Score : public eng::Component {
   int64_t beginTime = 0, endTime = 0;  // local clock, Unix milliseconds
 
   static int ComputeScore(int count);
-  static int GetBoostScoreBase() { return 10; }
+  static int GetBoostScoreBase();
   int GetStar() const { return reachStar; }
   // The stored total of every won attempt.
   int GetScore() const;
