@@ -176,11 +176,36 @@ void Canvas::UpdateLayout() {
   for (auto& ch : o->children()) LayoutNode(ch.get(), rt->rect(), rt->canvasMatrix());
 }
 
+std::vector<Canvas*>& Canvas::Enabled() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
+void Canvas::OnEnable() { Enabled().push_back(this); }
+void Canvas::OnDisable() { std::erase(Enabled(), this); }
+
+namespace {
+// Where an object stands in the loaded scenes: scene, then sibling indices from the root.
+std::vector<int> HierarchyKey(const Object* o) {
+  std::vector<int> key;
+  for (const Object* p = o; p; p = p->parent()) key.push_back(p->GetSiblingIndex());
+  auto scenes = Engine::Get().scenes().loaded();
+  key.push_back((int)(std::find(scenes.begin(), scenes.end(), o->scene()) - scenes.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
 std::vector<Canvas*> Canvas::RootCanvases() {
+  std::vector<std::pair<Canvas*, std::vector<int>>> found;
+  for (Canvas* c : Enabled())
+    if (c->isRootCanvas() && !c->IsDestroying()) found.emplace_back(c, HierarchyKey(c->gameObject()));
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+    return a.second < b.second;
+  });
   std::vector<Canvas*> out;
-  for (Canvas* c : Object::FindObjectsOfType<Canvas>())
-    if (c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (auto& [c, key] : found) out.push_back(c);
   return out;
 }
 

@@ -53,8 +53,14 @@ class Canvas : public Component {
   Vec2 CanvasToScreen(Vec2 c) const;
   Vec2 ScreenToCanvas(Vec2 s) const;
 
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   float scale_ = 1;
+  // Enabled canvases, so the per-frame passes need not search every object.
+  static std::vector<Canvas*>& Enabled();
 };
 
 // Fades and disables a whole branch of the interface.

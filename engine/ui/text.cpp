@@ -438,14 +438,10 @@ bool Text::Rasterize(float widthUnits, float heightUnits) {
   int size = fontSize;
   if (resizeTextForBestFit) {
     // The search lays the text out several times: only when something it depends on changed.
-    char fk[128];
-    snprintf(fk, sizeof fk, "|%g|%g|%g|%d|%d|%d|%d|%d|%g", widthUnits, heightUnits, scale, resizeTextMinSize,
-             resizeTextMaxSize, (int)bold, (int)wrap, (int)richText, lineSpacing);
-    std::string fitKey = text_ + fk;
-    if (fitKey == fitKey_) {
+    if (!fitKey_.Update(text_, {widthUnits, heightUnits, scale, (float)resizeTextMinSize, (float)resizeTextMaxSize,
+                                (float)bold, (float)wrap, (float)richText, lineSpacing})) {
       size = appliedSize_;
     } else {
-      fitKey_ = fitKey;
       // Largest size whose layout fits the rectangle.
       int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
       size = lo;
@@ -465,13 +461,10 @@ bool Text::Rasterize(float widthUnits, float heightUnits) {
   }
   appliedSize_ = size;
   int px = std::clamp((int)std::lround(size * scale), 1, kMaxPixelSize);
-  char buf[160];
-  snprintf(buf, sizeof buf, "|%d|%d|%.3f|%.3f|%.3f|%g|%d|%d|%d|%g", px, (int)bold, color_.r, color_.g, color_.b,
-           std::round(maxW), (int)alignment, (int)richText, (int)wrap, lineSpacing);
-  std::string key = text_ + buf;
-  if (verticalOverflow == VerticalWrapMode::Truncate) key += "|t" + std::to_string((int)std::lround(heightUnits * scale));
-  if (key == key_) return texture_ != nullptr;
-  key_ = key;
+  float truncate = verticalOverflow == VerticalWrapMode::Truncate ? (float)std::lround(heightUnits * scale) : -1.f;
+  if (!key_.Update(text_, {(float)px, (float)bold, color_.r, color_.g, color_.b, std::round(maxW), (float)alignment,
+                           (float)richText, (float)wrap, lineSpacing, truncate}))
+    return texture_ != nullptr;
   texture_.reset();
   texW_ = texH_ = 0;
   lineCount_ = 0;
@@ -564,11 +557,7 @@ void Text::MeasurePreferred() {
   float scale = PixelScale();
   int px = std::clamp((int)std::lround(fontSize * scale), 1, kMaxPixelSize);
   float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform()->rect().width * scale : 0;
-  char buf[96];
-  snprintf(buf, sizeof buf, "|%d|%g|%d|%d|%g", px, std::round(maxW), (int)bold, (int)richText, lineSpacing);
-  std::string key = text_ + buf;
-  if (key == prefKey_) return;
-  prefKey_ = key;
+  if (!prefKey_.Update(text_, {(float)px, std::round(maxW), (float)bold, (float)richText, lineSpacing})) return;
   auto runs = RunsFor(text_, richText, color_, px, bold, scale);
   prefW_ = LayOut(runs, 0, lineSpacing, px, bold).width / scale;
   prefH_ = LayOut(runs, maxW, lineSpacing, px, bold).height / scale;

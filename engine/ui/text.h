@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,7 +100,21 @@ class Text : public Graphic {
   void MeasurePreferred();
   std::string text_;
   std::shared_ptr<Texture> texture_;
-  std::string key_, fitKey_, prefKey_;
+  // What a cached layout or picture was made from; compared every frame without building anything.
+  struct CacheKey {
+    std::string text;
+    std::array<float, 12> values{};
+    bool valid = false;
+    // True, remembering the new inputs, when they differ from the last ones.
+    bool Update(const std::string& t, const std::array<float, 12>& v) {
+      if (valid && v == values && t == text) return false;
+      text = t;
+      values = v;
+      valid = true;
+      return true;
+    }
+  };
+  CacheKey key_, fitKey_, prefKey_;
   float prefW_ = 0, prefH_ = 0;
   float texW_ = 0, texH_ = 0;  // canvas units
   int appliedSize_ = 0;
