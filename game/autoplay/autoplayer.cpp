@@ -1,0 +1,444 @@
+#include "game/autoplay/autoplayer.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "engine/boot/boot.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "game/board/board.h"
+#include "game/board/board_pieces.h"
+#include "game/board/event_manager.h"
+#include "game/board/level_manager.h"
+#include "game/board/mahjong.h"
+#include "game/board/prepare_board.h"
+#include "game/scenes/game_entry.h"
+#include "game/scenes/russion_scene.h"
+
+namespace tf::autoplay {
+namespace {
+
+constexpr const char* kSceneName = "AutoplayLevel";
+// A drop or a tap that has not settled after this long means the board is stuck.
+constexpr double kMoveBound = 30.0;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char tmpl[] = "/tmp/tilefall-autoplay-XXXXXX";
+    if (mkdtemp(tmpl)) path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+rules::Cell CellOf(const Mahjong* m) {
+  rules::Cell c;
+  if (!m) return c;
+  c.type = m->mahjongTypes;
+  c.number = m->number;
+  c.lockedLevel = m->lockedLevel;
+  c.isSpecial = m->isSpecial;
+  c.disableDestroy = m->disableDestroy;
+  return c;
+}
+
+bool GoalCounts(const TargetContent& t, const Mahjong* m) {
+  if (!m || t.targetType == TargetType::Collect) return false;
+  if (m->mahjongTypes != t.type || m->number != t.number) return false;
+  return (t.targetType == TargetType::DestroySpecial) == m->isSpecial;
+}
+
+// What the player sees of the game from the bus: steps, chains, the pieces cleared (for the
+// score and the goal counts) and the end.
+class Watcher : public eng::Lifetime {
+ public:
+  Board* board = nullptr;
+  std::shared_ptr<const Level> level;
+  std::vector<int> goalDone;
+  int readyPlays = 0, oneSteps = 0;
+  int score = 0, combos = 0, maxCombo = 0, boostsMade = 0;
+  bool ended = false, won = false;
+  std::string failure;
+  double endTime = 0;
+  rules::Grid lastGrid;
+  bool haveGrid = false;
+
+  void Listen() {
+    auto on = [this](const char* e, std::function<void(EventParam)> f) { EventManager::On(e, this, "autoplay", std::move(f)); };
+    on(events::kLevelLoaded, [this](EventParam) {
+      if (auto* lm = eng::Object::FindObjectOfType<LevelManager>()) level = lm->currentLevel;
+      goalDone.assign(level ? level->targets.size() : 0, 0);
+    });
+    on(events::kGameReadyPlay, [this](EventParam) { ++readyPlays; });
+    on(events::kOneStep, [this](EventParam) {
+      ++oneSteps;
+      if (board) {
+        lastGrid = board->Snapshot();
+        haveGrid = true;
+      }
+    });
+    on(events::kMakeCombo, [this](EventParam p) {
+      ++combos;
+      if (auto* w = p.As<IntParamWrap>()) maxCombo = std::max(maxCombo, w->value);
+    });
+    on(events::kDestroyMahjongs, [this](EventParam p) { OnDestroyed(p.As<MahjongsWrap>()); });
+    on(events::kLevelClear, [this](EventParam) { End(true, ""); });
+    on(events::kLevelFailed, [this](EventParam p) {
+      auto* w = p.As<FailedWrap>();
+      End(false, w ? w->failedType : "failed");
+    });
+  }
+  void Forget() {
+    for (const char* e : {events::kLevelLoaded, events::kGameReadyPlay, events::kOneStep, events::kMakeCombo,
+                          events::kDestroyMahjongs, events::kLevelClear, events::kLevelFailed})
+      EventManager::Off(e, this, "autoplay");
+  }
+
+  std::vector<GoalLeft> OpenGoals() const {
+    std::vector<GoalLeft> out;
+    if (!level) return out;
+    for (size_t i = 0; i < level->targets.size(); ++i) {
+      const TargetContent& t = level->targets[i];
+      int left = t.targetCount - (i < goalDone.size() ? goalDone[i] : 0);
+      if (left > 0) out.push_back({t.type, t.number, t.targetType, left});
+    }
+    return out;
+  }
+
+ private:
+  void End(bool w, const std::string& why) {
+    if (ended) return;
+    ended = true;
+    won = w;
+    failure = why;
+    endTime = eng::GameTime().time;
+  }
+  // The board scores a clear as ComputeScore(n) shared out over its n pieces. A match that
+  // leaves a boost reports its landed tile alone first, then the rest of the same clear.
+  void OnDestroyed(const MahjongsWrap* w) {
+    if (!w || ended) return;
+    if (w->mahjongs.size() == 1 && board) {
+      const Mahjong* m = w->mahjongs[0];
+      const Mahjong* there = m ? board->mahjongs.Get(m->row, m->col) : nullptr;
+      if (there && there != m && dynamic_cast<const Boost*>(there)) {
+        ++boostsMade;
+        pendingBoostTile_ = m;
+        Count(m);
+        return;
+      }
+    }
+    int n = (int)w->mahjongs.size() + (pendingBoostTile_ ? 1 : 0);
+    pendingBoostTile_ = nullptr;
+    if (n > 0) score += rules::ComputeScore(n) / n * n;
+    for (const Mahjong* m : w->mahjongs) Count(m);
+  }
+  void Count(const Mahjong* m) {
+    if (!level) return;
+    goalDone.resize(level->targets.size(), 0);
+    for (size_t i = 0; i < level->targets.size(); ++i)
+      if (GoalCounts(level->targets[i], m)) ++goalDone[i];
+  }
+  const Mahjong* pendingBoostTile_ = nullptr;
+};
+
+int StarsFor(int score, const std::vector<int>& thresholds) {
+  int n = 0;
+  for (int t : thresholds) {
+    if (score < t) break;
+    ++n;
+  }
+  return std::min(n, 3);
+}
+
+nlohmann::json CellJson(const rules::Cell& c) {
+  if (c.empty()) return nullptr;
+  nlohmann::json j{{"kind", KindName(c.type)}, {"number", c.number}, {"lock", c.lockedLevel}, {"gold", c.isSpecial}};
+  if (c.type == MahjongTypes::boost) j["boost"] = (int)c.boostType;
+  return j;
+}
+
+class Game {
+ public:
+  Game(const GameSpec& spec, GameResult& out) : spec_(spec), out_(out) {}
+
+  void Run() {
+    ScratchDir scratch;
+    eng::EngineOptions o;
+    o.headless = true;
+    o.manualClock = true;
+    o.fixedDelta = spec_.fixedDelta;
+    o.assetDir = spec_.assetDir;
+    o.dataDir = spec_.dataDir.empty() ? scratch.path() : spec_.dataDir;
+    o.seed = spec_.seed;
+    o.hasSeed = true;
+    EventManager::Reset();
+    LevelManager::currentLevelIndex = spec_.levelData ? 1 : spec_.level;
+    auto engine = eng::CreateEngine(o);
+    engine_ = engine.get();
+    tf::RegisterGame(*engine);
+    RussionOptions ro;
+    ro.withStarter = false;
+    ro.autoStart = !spec_.levelData;
+    engine->scenes().Register(kSceneName, [ro](eng::Scene& s) { BuildRussionScene(s, ro); });
+    watcher_.Listen();
+    Play();
+    watcher_.Forget();
+    engine->NotifyQuit();
+    tf::ShutdownGame();
+    engine.reset();
+    engine_ = nullptr;
+    EventManager::Reset();
+    LevelManager::currentLevelIndex = 1;
+  }
+
+ private:
+  void Step() { engine_->Step(); }
+  double Now() const { return engine_->time().time; }
+  bool StepUntil(const std::function<bool()>& cond, double seconds) {
+    double end = Now() + seconds;
+    while (!cond()) {
+      if (Now() >= end) return false;
+      Step();
+    }
+    return true;
+  }
+
+  void Play() {
+    engine_->scenes().LoadScene(kSceneName);
+    Step();
+    Step();
+    board_ = eng::Object::FindObjectOfType<Board>();
+    lm_ = eng::Object::FindObjectOfType<LevelManager>();
+    if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
+    watcher_.board = board_;
+    if (spec_.levelData) {
+      lm_->ApplyLevel(spec_.levelData);
+      EventManager::Emit(events::kStartGame);
+    }
+    if (!StepUntil([&] { return watcher_.readyPlays > 0; }, kMoveBound)) return Fail("stuck", "the level never became ready");
+    const Level* L = lm_->currentLevel.get();
+    out_.levelName = L ? L->name : "";
+    startTime_ = Now();
+    const double deadline = startTime_ + spec_.maxGameSeconds;
+    size_t next = 0;
+    bool tapsWork = true;
+    while (!watcher_.ended) {
+      if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)spec_.maxGameSeconds) + " s of game time");
+      if (!ReadyForMove()) {
+        Step();
+        continue;
+      }
+      Move mv;
+      if (spec_.moves) {
+        if (next >= spec_.moves->size()) return Fail("moves-exhausted", "the game was still going after the last move");
+        mv = (*spec_.moves)[next++];
+      } else {
+        mv = ChooseMove(spec_.bot, View(tapsWork));
+      }
+      if (!Valid(mv)) return Fail("bad-move", "move " + std::to_string(next) + " '" + FormatMove(mv) + "' does not fit the board");
+      out_.played.push_back(mv);
+      if (mv.kind == Move::Kind::Drop) {
+        if (!DoDrop(mv.col)) return Fail("stuck", "a drop into column " + std::to_string(mv.col) + " never settled");
+      } else {
+        rules::Grid before = board_->Snapshot();
+        if (!DoTap(mv.row, mv.col)) return Fail("stuck", "a boost tap never settled");
+        if (board_->Snapshot().Format() != before.Format()) ++out_.boostsFired;
+        else tapsWork = false;  // the board does not fire tapped boosts; stop trying this game
+      }
+    }
+    out_.gameSeconds = watcher_.endTime - startTime_;
+    // The last move's own step arrives once its chain has settled.
+    StepUntil([&] { return watcher_.oneSteps >= drops_; }, kMoveBound);
+    Finish();
+  }
+
+  bool ReadyForMove() const {
+    return !board_->gameOver && board_->InputAllowed() && board_->activeMahjong && !board_->IsBoosterMode();
+  }
+
+  bool Valid(const Move& m) const {
+    if (m.col < 0 || m.col >= board_->cols()) return false;
+    if (m.kind == Move::Kind::Drop) return true;
+    Mahjong* p = board_->mahjongs.Get(m.row, m.col);
+    return p && p->mahjongTypes == MahjongTypes::boost;
+  }
+
+  BotView View(bool tapsWork) const {
+    BotView v;
+    v.grid = board_->Snapshot();
+    v.hanging = CellOf(board_->activeMahjong.get());
+    if (board_->prepareBoard)
+      for (Mahjong* q : board_->prepareBoard->tiles()) v.queue.push_back(CellOf(q));
+    v.mode = board_->gameMode;
+    v.goals = watcher_.OpenGoals();
+    v.tapBoosts = tapsWork;
+    return v;
+  }
+
+  eng::Vec2 Screen(int row, int col) const {
+    eng::Vec3 w = board_->GetPositionOfBoard(row, col);
+    eng::Camera* cam = board_->MainCamera ? board_->MainCamera : eng::Camera::main();
+    if (!cam) return {w.x, w.y};
+    eng::Vec3 s = cam->WorldToScreenPoint(w);
+    return {s.x, s.y};
+  }
+
+  bool DoDrop(int col) {
+    int top = board_->rows() - 1;
+    Mahjong* a = board_->activeMahjong.get();
+    auto& in = engine_->input();
+    int steps = watcher_.oneSteps;
+    in.QueuePointer({eng::PointerPhase::Down, Screen(top, a->col)});
+    Step();
+    in.QueuePointer({eng::PointerPhase::Move, Screen(top, col)});
+    Step();
+    in.QueuePointer({eng::PointerPhase::Up, Screen(top, col)});
+    Step();
+    ++drops_;
+    return StepUntil([&] { return watcher_.oneSteps > steps || watcher_.ended; }, kMoveBound);
+  }
+
+  bool DoTap(int row, int col) {
+    auto& in = engine_->input();
+    in.QueuePointer({eng::PointerPhase::Down, Screen(row, col)});
+    Step();
+    in.QueuePointer({eng::PointerPhase::Up, Screen(row, col)});
+    Step();
+    return StepUntil([&] { return watcher_.ended || ReadyForMove(); }, kMoveBound);
+  }
+
+  void Fail(const std::string& why, const std::string& detail) {
+    out_.failure = why;
+    out_.detail = detail;
+    out_.gameSeconds = engine_ ? Now() - startTime_ : 0;
+    Finish();
+  }
+
+  void Finish() {
+    if (out_.failure.empty() && watcher_.ended) {
+      out_.won = watcher_.won;
+      out_.failure = watcher_.won ? "" : watcher_.failure;
+    }
+    // A drop whose step was cut short by the end still used a step.
+    out_.steps = std::max(watcher_.oneSteps, watcher_.ended ? drops_ : watcher_.oneSteps);
+    out_.score = watcher_.score;
+    const Level* L = lm_ ? lm_->currentLevel.get() : nullptr;
+    out_.stars = out_.won && L ? StarsFor(out_.score, L->starScores) : 0;
+    out_.combos = watcher_.combos;
+    out_.maxCombo = watcher_.maxCombo;
+    out_.boostsMade = watcher_.boostsMade;
+    if (spec_.dumpBoard && board_) {
+      rules::Grid g = watcher_.haveGrid ? watcher_.lastGrid : board_->Snapshot();
+      nlohmann::json rows = nlohmann::json::array();
+      for (int r = 0; r < g.rows(); ++r) {
+        nlohmann::json row = nlohmann::json::array();
+        for (int c = 0; c < g.cols(); ++c) row.push_back(CellJson(g.At(r, c)));
+        rows.push_back(std::move(row));
+      }
+      nlohmann::json goals = nlohmann::json::array();
+      if (L)
+        for (size_t i = 0; i < L->targets.size(); ++i) {
+          const TargetContent& t = L->targets[i];
+          int done = i < watcher_.goalDone.size() ? watcher_.goalDone[i] : 0;
+          goals.push_back({{"kind", KindName(t.type)},
+                           {"number", t.number},
+                           {"type", t.targetType == TargetType::Collect ? "collect"
+                                    : t.targetType == TargetType::DestroySpecial ? "gold" : "destroy"},
+                           {"need", t.targetCount},
+                           {"done", std::min(done, t.targetCount)}});
+        }
+      out_.board = {{"rows", g.rows()}, {"cols", g.cols()}, {"cells", std::move(rows)},
+                    {"score", out_.score}, {"steps", out_.steps}, {"goals", std::move(goals)}};
+    }
+  }
+
+  const GameSpec& spec_;
+  GameResult& out_;
+  eng::Engine* engine_ = nullptr;
+  Board* board_ = nullptr;
+  LevelManager* lm_ = nullptr;
+  Watcher watcher_;
+  double startTime_ = 0;
+  int drops_ = 0;
+};
+
+}  // namespace
+
+GameResult PlayGame(const GameSpec& spec) {
+  auto t0 = std::chrono::steady_clock::now();
+  GameResult r;
+  r.level = spec.levelData ? 0 : spec.level;
+  r.seed = spec.seed;
+  r.bot = spec.moves ? "moves" : BotName(spec.bot);
+  if (!spec.levelData && !LevelManager::HasLevel(spec.level)) {
+    // Checked before the scene exists: a missing level would send the scene home.
+    r.failure = "no-level";
+    r.detail = "no level " + std::to_string(spec.level);
+  } else {
+    Game(spec, r).Run();
+  }
+  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return r;
+}
+
+nlohmann::json ResultJson(const GameResult& r) {
+  nlohmann::json j{{"level", r.levelName.empty() ? nlohmann::json(r.level) : nlohmann::json(r.levelName)},
+                   {"seed", r.seed},
+                   {"bot", r.bot},
+                   {"won", r.won},
+                   {"failure", r.failure.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.failure)},
+                   {"steps", r.steps},
+                   {"score", r.score},
+                   {"stars", r.stars},
+                   {"combos", r.combos},
+                   {"maxCombo", r.maxCombo},
+                   {"boostsMade", r.boostsMade},
+                   {"boostsFired", r.boostsFired},
+                   {"gameSeconds", std::round(r.gameSeconds * 1000) / 1000},
+                   {"wallMs", std::round(r.wallMs * 10) / 10}};
+  if (!r.detail.empty()) j["detail"] = r.detail;
+  return j;
+}
+
+nlohmann::json SummaryJson(const std::vector<GameResult>& games) {
+  int wins = 0, ended = 0;
+  double stars = 0, steps = 0, score = 0, gameS = 0, wallMs = 0;
+  for (const GameResult& g : games) {
+    wins += g.won;
+    ended += g.ended();
+    stars += g.stars;
+    steps += g.steps;
+    score += g.score;
+    gameS += g.gameSeconds;
+    wallMs += g.wallMs;
+  }
+  double n = games.empty() ? 1 : (double)games.size();
+  auto r2 = [](double v) { return std::round(v * 100) / 100; };
+  nlohmann::json j{{"summary", true},
+                   {"level", games.empty() ? nlohmann::json(nullptr) : ResultJson(games[0])["level"]},
+                   {"bot", games.empty() ? "" : games[0].bot},
+                   {"games", games.size()},
+                   {"wins", wins},
+                   {"unfinished", (int)games.size() - ended},
+                   {"winRate", r2(wins / n)},
+                   {"avgStars", r2(stars / n)},
+                   {"avgSteps", r2(steps / n)},
+                   {"avgScore", r2(score / n)},
+                   {"gameSeconds", r2(gameS)},
+                   {"wallMs", r2(wallMs)},
+                   {"speedup", wallMs > 0 ? std::round(gameS * 1000 / wallMs) : 0.0}};
+  return j;
+}
+
+}  // namespace tf::autoplay
