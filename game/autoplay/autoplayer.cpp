@@ -187,6 +187,13 @@ class Game {
     auto engine = eng::CreateEngine(o);
     engine_ = engine.get();
     tf::RegisterGame(*engine);
+    if (!spec_.levelData && !ShippedLevelOk()) {
+      engine->NotifyQuit();
+      tf::ShutdownGame();
+      engine.reset();
+      EventManager::Reset();
+      return;
+    }
     RussionOptions ro;
     ro.withStarter = false;
     ro.autoStart = !spec_.levelData;
@@ -203,6 +210,23 @@ class Game {
   }
 
  private:
+  // A missing or broken shipped level would send the scene home; it is refused here instead.
+  bool ShippedLevelOk() {
+    std::string file = LevelManager::LevelFile(spec_.level);
+    if (file.empty()) {
+      out_.failure = "no-level";
+      out_.detail = "no level " + std::to_string(spec_.level);
+      return false;
+    }
+    LevelParseResult res = LoadLevelFile(file);
+    if (!res.ok()) {
+      out_.failure = "no-level";
+      for (const auto& e : res.errors) out_.detail += (out_.detail.empty() ? "" : "; ") + e;
+      return false;
+    }
+    return true;
+  }
+
   void Step() { engine_->Step(); }
   double Now() const { return engine_->time().time; }
   bool StepUntil(const std::function<bool()>& cond, double seconds) {
@@ -381,13 +405,7 @@ GameResult PlayGame(const GameSpec& spec) {
   r.level = spec.levelData ? 0 : spec.level;
   r.seed = spec.seed;
   r.bot = spec.moves ? "moves" : BotName(spec.bot);
-  if (!spec.levelData && !LevelManager::HasLevel(spec.level)) {
-    // Checked before the scene exists: a missing level would send the scene home.
-    r.failure = "no-level";
-    r.detail = "no level " + std::to_string(spec.level);
-  } else {
-    Game(spec, r).Run();
-  }
+  Game(spec, r).Run();
   r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }
