@@ -182,6 +182,7 @@ class Game {
     o.dataDir = spec_.dataDir.empty() ? scratch.path() : spec_.dataDir;
     o.seed = spec_.seed;
     o.hasSeed = true;
+    o.draw = false;
     EventManager::Reset();
     LevelManager::currentLevelIndex = spec_.levelData ? 1 : spec_.level;
     auto engine = eng::CreateEngine(o);
