@@ -43,9 +43,10 @@ int RunAutoplayCommand(const eng::LaunchOptions& o, const std::string& assetDir,
 
   std::vector<GameResult> games;
   int rc = 0;
+  Session session(assetDir, o.engine.dataDir);
   for (int i = 0; i < o.runs; ++i) {
     spec.seed = o.engine.seed + (uint32_t)i;
-    GameResult r = PlayGame(spec);
+    GameResult r = session.Play(spec);
     if (r.failure == "no-level") {
       std::fprintf(err, "tilefall: %s\n", r.detail.c_str());
       return 2;

@@ -23,6 +23,8 @@ namespace tf::autoplay {
 namespace {
 
 constexpr const char* kSceneName = "AutoplayLevel";
+constexpr const char* kFileSceneName = "AutoplayLevelFile";  // the level is given, not loaded
+constexpr const char* kIdleScene = "AutoplayIdle";
 // A drop or a tap that has not settled after this long means the board is stuck.
 constexpr double kMoveBound = 30.0;
 
@@ -172,42 +174,24 @@ class Game {
  public:
   Game(const GameSpec& spec, GameResult& out) : spec_(spec), out_(out) {}
 
-  void Run() {
-    ScratchDir scratch;
-    eng::EngineOptions o;
-    o.headless = true;
-    o.manualClock = true;
-    o.fixedDelta = spec_.fixedDelta;
-    o.assetDir = spec_.assetDir;
-    o.dataDir = spec_.dataDir.empty() ? scratch.path() : spec_.dataDir;
-    o.seed = spec_.seed;
-    o.hasSeed = true;
-    o.draw = false;
-    EventManager::Reset();
+  void Run(eng::Engine& engine) {
+    engine_ = &engine;
+    // Whatever the last game left is unloaded before the seed is set.
+    engine.scenes().LoadScene(kIdleScene);
+    Step();
+    Step();
+    engine.input().SetTouchCount(0);
+    engine.random().Seed(spec_.seed);
     LevelManager::currentLevelIndex = spec_.levelData ? 1 : spec_.level;
-    auto engine = eng::CreateEngine(o);
-    engine_ = engine.get();
-    tf::RegisterGame(*engine);
-    if (!spec_.levelData && !ShippedLevelOk()) {
-      engine->NotifyQuit();
-      tf::ShutdownGame();
-      engine.reset();
-      EventManager::Reset();
-      return;
+    if (spec_.levelData || ShippedLevelOk()) {
+      watcher_.Listen();
+      Play();
+      watcher_.Forget();
     }
-    RussionOptions ro;
-    ro.withStarter = false;
-    ro.autoStart = !spec_.levelData;
-    engine->scenes().Register(kSceneName, [ro](eng::Scene& s) { BuildRussionScene(s, ro); });
-    watcher_.Listen();
-    Play();
-    watcher_.Forget();
-    engine->NotifyQuit();
-    tf::ShutdownGame();
-    engine.reset();
-    engine_ = nullptr;
-    EventManager::Reset();
+    engine.scenes().LoadScene(kIdleScene);
+    Step();
     LevelManager::currentLevelIndex = 1;
+    engine_ = nullptr;
   }
 
  private:
@@ -240,7 +224,7 @@ class Game {
   }
 
   void Play() {
-    engine_->scenes().LoadScene(kSceneName);
+    engine_->scenes().LoadScene(spec_.levelData ? kFileSceneName : kSceneName);
     Step();
     Step();
     board_ = eng::Object::FindObjectOfType<Board>();
@@ -400,13 +384,53 @@ class Game {
 
 }  // namespace
 
+struct Session::Impl {
+  ScratchDir scratch;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+Session::Session(const std::string& assetDir, const std::string& dataDir, double fixedDelta)
+    : impl_(std::make_unique<Impl>()) {
+  eng::EngineOptions o;
+  o.headless = true;
+  o.manualClock = true;
+  o.fixedDelta = fixedDelta;
+  o.assetDir = assetDir;
+  o.dataDir = dataDir.empty() ? impl_->scratch.path() : dataDir;
+  o.hasSeed = true;
+  o.draw = false;
+  EventManager::Reset();
+  impl_->engine = eng::CreateEngine(o);
+  eng::Engine& e = *impl_->engine;
+  tf::RegisterGame(e);
+  RussionOptions shipped;
+  shipped.withStarter = false;
+  RussionOptions file = shipped;
+  file.autoStart = false;
+  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildRussionScene(s, shipped); });
+  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildRussionScene(s, file); });
+  e.scenes().Register(kIdleScene, [](eng::Scene&) {});
+}
+
+Session::~Session() {
+  impl_->engine->NotifyQuit();
+  tf::ShutdownGame();
+  impl_->engine.reset();
+  EventManager::Reset();
+}
+
 GameResult PlayGame(const GameSpec& spec) {
+  Session s(spec.assetDir, spec.dataDir, spec.fixedDelta);
+  return s.Play(spec);
+}
+
+GameResult Session::Play(const GameSpec& spec) {
   auto t0 = std::chrono::steady_clock::now();
   GameResult r;
   r.level = spec.levelData ? 0 : spec.level;
   r.seed = spec.seed;
   r.bot = spec.moves ? "moves" : BotName(spec.bot);
-  Game(spec, r).Run();
+  Game(spec, r).Run(*impl_->engine);
   r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }

@@ -54,7 +54,23 @@ struct GameResult {
   bool ended() const { return won || failure == "fullStack" || failure == "stepOut"; }
 };
 
-// One game in a new engine of its own, so the same spec always plays the same game.
+// One engine for many games: each game loads the level scene afresh and seeds the random
+// generator with its own seed, so a game depends only on its spec, not on the games before.
+// The asset and data directories and the frame delta of the specs are the session's.
+class Session {
+ public:
+  explicit Session(const std::string& assetDir, const std::string& dataDir = {}, double fixedDelta = 1.0 / 60.0);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  GameResult Play(const GameSpec& spec);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One game in a session of its own.
 GameResult PlayGame(const GameSpec& spec);
 
 nlohmann::json ResultJson(const GameResult& r);
