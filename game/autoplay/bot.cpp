@@ -58,7 +58,9 @@ void Account(const Grid& before, const Cell& added, Outcome& o, const std::vecto
 Outcome Drop(const Grid& g, int col, const Cell& tile, const BotView& v, const std::vector<GoalLeft>& goals) {
   Outcome o;
   o.after = g;
-  auto res = rules::ResolveDrop(o.after, col, tile, v.mode);
+  Cell t = tile;
+  t.id = 0;  // a fresh identity, so the chain never mistakes it for a piece on the board
+  auto res = rules::ResolveDrop(o.after, col, t, v.mode);
   if (res.failed) {
     o.failed = true;
     return o;
