@@ -7,6 +7,7 @@
 
 #include "engine/boot/boot.h"
 #include "engine/boot/cli.h"
+#include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
 #include "game/autoplay/autoplay_command.h"
 #include "game/board/gallery_scenes.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     tf::LocalizationModel::SetLaunchLanguage(opt.lang);
   }
   tf::RegisterGame(*engine);
+  eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   // A normal start opens the loading screen; --scene starts the same flow from another scene.

@@ -101,18 +101,11 @@ bool AudioService::RegisterClip(const std::string& name, const std::vector<uint8
 
 bool AudioService::Preload(const std::string& path) { return open_ && Chunk(path) != nullptr; }
 
-bool AudioService::PlaySound(const std::string& path, float volume) { return PlayVoice(path, volume, 0) >= 0; }
-
-int AudioService::PlayLoopingSound(const std::string& path, float volume) { return PlayVoice(path, volume, -1); }
-
-void AudioService::StopVoice(int voice) {
-  if (open_ && voice >= 0 && voice < (int)channelStart_.size()) Mix_HaltChannel(voice);
-}
-
-int AudioService::PlayVoice(const std::string& path, float volume, int loops) {
+int AudioService::PlayVoice(const std::string& path, float volume, bool loop) {
   if (!open_ || muted_) return -1;
   Mix_Chunk* c = Chunk(path);
   if (!c) return -1;
+  int loops = loop ? -1 : 0;
   int ch = Mix_PlayChannel(-1, c, loops);
   if (ch < 0) {
     // Every voice is busy: the one that started first gives way.
@@ -126,6 +119,22 @@ int AudioService::PlayVoice(const std::string& path, float volume, int loops) {
   if (ch < (int)channelStart_.size()) channelStart_[ch] = ++playCounter_;
   Mix_Volume(ch, ToMix(volume * soundVolume_));
   return ch;
+}
+
+uint64_t AudioService::VoiceTicket(int voice) const {
+  return voice >= 0 && voice < (int)channelStart_.size() ? channelStart_[voice] : 0;
+}
+
+bool AudioService::IsVoicePlaying(int voice, uint64_t ticket) const {
+  return open_ && ticket != 0 && VoiceTicket(voice) == ticket && Mix_Playing(voice);
+}
+
+void AudioService::StopVoice(int voice, uint64_t ticket) {
+  if (IsVoicePlaying(voice, ticket)) Mix_HaltChannel(voice);
+}
+
+void AudioService::SetVoiceVolume(int voice, uint64_t ticket, float volume) {
+  if (IsVoicePlaying(voice, ticket)) Mix_Volume(voice, ToMix(volume * soundVolume_));
 }
 
 void AudioService::StopAllSounds() {

@@ -42,10 +42,15 @@ class AudioService : public EngineService {
   float musicVolume() const { return musicVolume_; }
 
   // One-shot sounds on a pool of voices; the oldest is reused when all are busy.
-  bool PlaySound(const std::string& path, float volume = 1);
-  // A sound that repeats until StopVoice; returns its voice, or -1 when nothing plays.
-  int PlayLoopingSound(const std::string& path, float volume = 1);
-  void StopVoice(int voice);
+  bool PlaySound(const std::string& path, float volume = 1) { return PlayVoice(path, volume, false) >= 0; }
+  // A sound on a voice of its own: the voice's number, or -1 when nothing plays. A looping
+  // voice plays until stopped.
+  int PlayVoice(const std::string& path, float volume, bool loop);
+  // Whether that voice still plays what PlayVoice started on it.
+  bool IsVoicePlaying(int voice, uint64_t ticket) const;
+  uint64_t VoiceTicket(int voice) const;
+  void StopVoice(int voice, uint64_t ticket);
+  void SetVoiceVolume(int voice, uint64_t ticket, float volume);
   void StopAllSounds();
   int playingSounds() const;
   void SetSoundVolume(float v) { soundVolume_ = v < 0 ? 0 : v > 1 ? 1 : v; }
@@ -65,7 +70,6 @@ class AudioService : public EngineService {
 
  private:
   Mix_Chunk* Chunk(const std::string& path);
-  int PlayVoice(const std::string& path, float volume, int loops);
   void ApplyMusicVolume();
   Resources* resources_;
   Options options_;

@@ -149,7 +149,7 @@ void InputField::Start() {
     textComponent->richText = false;
     textComponent->horizontalOverflow = HorizontalWrapMode::Overflow;
     caretObject_ = Object::Create("Caret", textComponent->gameObject());
-    auto* rt = RectOf(caretObject_);
+    auto* rt = RectOf(caretObject_.get());
     rt->anchorMin = rt->anchorMax = {0, 0.5f};
     auto* img = caretObject_->AddComponent<Image>();
     img->raycastTarget = false;
@@ -195,7 +195,7 @@ void InputField::LateUpdate() {
   float full = textComponent->PrefixWidth(Utf8Length(textComponent->text()));
   float x = textComponent->PrefixWidth(caret_ + Utf8Length(composition_));
   float start = (r.width - full) * AnchorX(textComponent->alignment);
-  auto* rt = RectOf(caretObject_);
+  auto* rt = RectOf(caretObject_.get());
   float h = textComponent->fontSize * 1.2f;
   rt->sizeDelta = {std::max(2.f, textComponent->fontSize * 0.08f), h};
   rt->anchoredPosition = {start + x, (0.5f - AnchorYFromTop(textComponent->alignment)) * (r.height - h)};

@@ -11,8 +11,8 @@ namespace eng::ui {
 // a press elsewhere ends the edit.
 class InputField : public Selectable {
  public:
-  Text* textComponent = nullptr;
-  Text* placeholder = nullptr;
+  Handle<Text> textComponent;
+  Handle<Text> placeholder;
   int characterLimit = 0;  // code points; 0 = no limit
   Color caretColor = Color::Black();
   float caretBlinkRate = 0.85f;  // blinks per second
@@ -56,7 +56,7 @@ class InputField : public Selectable {
   int caret_ = 0;
   bool focused_ = false;
   double blinkStart_ = 0;
-  Object* caretObject_ = nullptr;
+  Handle<Object> caretObject_;
   int textInputId_ = 0, editingId_ = 0;
 };
 

@@ -51,9 +51,11 @@ void RectTransform::Place(const Rect& parent, const Affine& parentToCanvas) {
   Vec2 size = (amax - amin) + sizeDelta;
   Vec2 anchorRef = amin + Mul(amax - amin, pivot);
   Object* o = gameObject();
-  // Something moved the object directly (a move tween): keep that position.
+  // Something moved the object directly (a move tween, or a new parent keeping the position
+  // on screen): keep that position.
   if (laidOut_ && !driven_ && (o->localPosition.x != writtenPosition_.x || o->localPosition.y != writtenPosition_.y))
-    anchoredPosition = Vec2{o->localPosition.x, o->localPosition.y} - writtenAnchorRef_;
+    anchoredPosition = Vec2{o->localPosition.x, o->localPosition.y} - (o->parent() == placedParent_ ? writtenAnchorRef_ : anchorRef);
+  placedParent_ = o->parent();
   Vec2 pos = anchorRef + anchoredPosition;
   o->localPosition = {pos.x, pos.y, o->localPosition.z};
   writtenPosition_ = o->localPosition;

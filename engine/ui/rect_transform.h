@@ -72,6 +72,7 @@ class RectTransform : public Component {
   Affine toCanvas_;
   Vec3 writtenPosition_{};
   Vec2 writtenAnchorRef_{};
+  const Object* placedParent_ = nullptr;
   bool laidOut_ = false;
   bool driven_ = false;
 };

@@ -33,7 +33,7 @@ float SmoothDamp(float current, float target, float& vel, float smoothTime, floa
 
 }  // namespace
 
-RectTransform* ScrollRect::view() const { return viewport ? viewport : RectOf(gameObject()); }
+RectTransform* ScrollRect::view() const { return viewport ? viewport.get() : RectOf(gameObject()); }
 
 void ScrollRect::Refresh() {
   // Re-place the content now so that bounds read after a move are current.

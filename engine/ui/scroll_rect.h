@@ -8,8 +8,8 @@ namespace eng::ui {
 class ScrollRect : public Component, public PointerHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
-  RectTransform* content = nullptr;
-  RectTransform* viewport = nullptr;  // its own rectangle when null
+  Handle<RectTransform> content;
+  Handle<RectTransform> viewport;  // its own rectangle when empty
   bool horizontal = true, vertical = true;
   MovementType movementType = MovementType::Elastic;
   float elasticity = 0.1f;        // seconds to spring back

@@ -45,6 +45,8 @@ bool ParseColorValue(std::string_view v, Color& out) {
   return ParseHexColor(v, out);
 }
 
+constexpr int kMaxFontSize = 400;  // canvas units; larger sizes are refused as markup
+
 struct Style {
   Color color;
   int size;
@@ -92,7 +94,7 @@ std::vector<TextRun> ParseRichText(const std::string& s, Color baseColor, int ba
           else if (name == "size" && !value.empty() && value.size() < 5 &&
                    std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit((unsigned char)c); })) {
             next.size = std::stoi(std::string(value));
-            ok = next.size > 0;
+            ok = next.size > 0 && next.size <= kMaxFontSize;
           }
           // Only a tag that is closed later counts as markup.
           if (ok && s.find("</" + name + ">", close + 1) != std::string::npos) {
@@ -402,13 +404,16 @@ Laid LayOut(const std::vector<TextRun>& runs, float maxWidth, float spacing, int
   return out;
 }
 
+constexpr int kMaxPixelSize = 512;
+constexpr int kMaxTextureSide = 4096;
+
 std::vector<TextRun> RunsFor(const std::string& text, bool rich, Color color, int px, bool bold, float scale) {
   color.a = 1;  // the label's own alpha is the vertex colour's
-  std::vector<TextRun> runs = rich ? ParseRichText(text, color, px, bold) : std::vector<TextRun>{{text, color, px, bold}};
-  if (!rich) return runs;
-  // <size=N> is in canvas units like fontSize; the base size is already in pixels.
-  for (auto& r : runs)
-    if (r.size != px) r.size = std::max(1, (int)std::lround(r.size * scale));
+  px = std::clamp(px, 1, kMaxPixelSize);
+  if (!rich) return {{text, color, px, bold}};
+  // <size=N> is in canvas units like fontSize; runs without one (size 0 here) take the pixel size.
+  std::vector<TextRun> runs = ParseRichText(text, color, 0, bold);
+  for (auto& r : runs) r.size = r.size == 0 ? px : std::clamp((int)std::lround(r.size * scale), 1, kMaxPixelSize);
   return runs;
 }
 
@@ -446,7 +451,7 @@ bool Text::Rasterize(float widthUnits, float heightUnits) {
       size = lo;
       while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        int px = std::max(1, (int)std::lround(mid * scale));
+        int px = std::clamp((int)std::lround(mid * scale), 1, kMaxPixelSize);
         Laid l = LayOut(RunsFor(text_, richText, color_, px, bold, scale), maxW, lineSpacing, px, bold);
         bool fits = l.height <= heightUnits * scale + 0.5f && (wrap || l.width <= widthUnits * scale + 0.5f);
         if (fits) {
@@ -459,11 +464,12 @@ bool Text::Rasterize(float widthUnits, float heightUnits) {
     }
   }
   appliedSize_ = size;
-  int px = std::max(1, (int)std::lround(size * scale));
+  int px = std::clamp((int)std::lround(size * scale), 1, kMaxPixelSize);
   char buf[160];
   snprintf(buf, sizeof buf, "|%d|%d|%.3f|%.3f|%.3f|%g|%d|%d|%d|%g", px, (int)bold, color_.r, color_.g, color_.b,
            std::round(maxW), (int)alignment, (int)richText, (int)wrap, lineSpacing);
   std::string key = text_ + buf;
+  if (verticalOverflow == VerticalWrapMode::Truncate) key += "|t" + std::to_string((int)std::lround(heightUnits * scale));
   if (key == key_) return texture_ != nullptr;
   key_ = key;
   texture_.reset();
@@ -474,8 +480,24 @@ bool Text::Rasterize(float widthUnits, float heightUnits) {
   std::vector<TextRun> runs = RunsFor(text_, richText, color_, px, bold, scale);
   Laid l = LayOut(runs, maxW, lineSpacing, px, bold);
   lineCount_ = (int)l.lines.size();
+  if (verticalOverflow == VerticalWrapMode::Truncate && heightUnits > 0) {
+    // Only whole lines that fit the rectangle.
+    float room = heightUnits * scale + 0.5f, used = 0;
+    size_t keep = 0;
+    while (keep < l.lines.size() && used + l.lines[keep].height <= room) used += l.lines[keep++].height;
+    l.lines.resize(keep);
+    l.width = 0;
+    for (auto& ln : l.lines) l.width = std::max(l.width, ln.w);
+    l.height = used;
+  }
   int W = (int)std::ceil(l.width), H = (int)std::ceil(l.height);
   if (W <= 0 || H <= 0) return false;
+  if (W > kMaxTextureSide || H > kMaxTextureSide) {
+    // An absurdly long label is cut, not allowed to take all memory.
+    Log::Warning("text label '" + gameObject()->name() + "' is too large to draw whole; cut to 4096 pixels");
+    W = std::min(W, kMaxTextureSide);
+    H = std::min(H, kMaxTextureSide);
+  }
   eng::Image img;
   img.width = W;
   img.height = H;
@@ -540,7 +562,7 @@ void Text::Populate(UiMesh& m) {
 void Text::MeasurePreferred() {
   // Layout groups ask every frame; measure again only when the text or its box changed.
   float scale = PixelScale();
-  int px = std::max(1, (int)std::lround(fontSize * scale));
+  int px = std::clamp((int)std::lround(fontSize * scale), 1, kMaxPixelSize);
   float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform()->rect().width * scale : 0;
   char buf[96];
   snprintf(buf, sizeof buf, "|%d|%g|%d|%d|%g", px, std::round(maxW), (int)bold, (int)richText, lineSpacing);
@@ -567,7 +589,7 @@ float Text::PrefixWidth(size_t codepoints) {
   size_t i = 0;
   for (size_t n = 0; n < codepoints && i < plain.size(); ++n) DecodeUtf8(plain, i);
   float scale = PixelScale();
-  int px = std::max(1, (int)std::lround((appliedSize_ > 0 ? appliedSize_ : fontSize) * scale));
+  int px = std::clamp((int)std::lround((appliedSize_ > 0 ? appliedSize_ : fontSize) * scale), 1, kMaxPixelSize);
   Laid l = LayOut({{plain.substr(0, i), color_, px, bold}}, 0, 1, px, bold);
   if (l.lines.empty()) return 0;
   // Trailing spaces matter for a caret.

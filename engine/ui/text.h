@@ -54,10 +54,11 @@ class FontLibrary {
 };
 
 enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
 
 // A text label. The text is laid out in output pixels and drawn from a texture that is made
 // again only when what it shows changes (content, size, colour, width, alignment, spacing);
-// fading the label changes no pixels. Vertical overflow is drawn (masks clip it).
+// fading the label changes no pixels.
 class Text : public Graphic {
  public:
   const std::string& text() const { return text_; }
@@ -66,6 +67,8 @@ class Text : public Graphic {
   bool bold = false;
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  // Truncate drops the lines that do not fit the rectangle's height.
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
   float lineSpacing = 1.f;
   bool richText = true;
   // Best fit shrinks (or grows) the size to fit the rectangle, between the two sizes.

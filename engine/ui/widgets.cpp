@@ -4,7 +4,7 @@
 
 namespace eng::ui {
 
-Graphic* Selectable::target() const { return targetGraphic ? targetGraphic : GetComponent<Graphic>(); }
+Graphic* Selectable::target() const { return targetGraphic ? targetGraphic.get() : GetComponent<Graphic>(); }
 
 void Selectable::SetInteractable(bool on) {
   interactable_ = on;

@@ -12,7 +12,7 @@ class Selectable : public Component, public PointerHandler {
  public:
   enum class Transition { None, ColorTint, SpriteSwap };
   Transition transition = Transition::ColorTint;
-  Graphic* targetGraphic = nullptr;  // the image on the same object when null
+  Handle<Graphic> targetGraphic;  // the image on the same object when empty
   Color normalColor = Color::White();
   Color pressedColor = Color::FromRGBA8(200, 200, 200);
   Color disabledColor = Color::FromRGBA8(200, 200, 200, 128);
@@ -59,7 +59,7 @@ class ToggleGroup;
 // An on/off control; its graphic (a check mark) shows while on.
 class Toggle : public Selectable {
  public:
-  Graphic* graphic = nullptr;
+  Handle<Graphic> graphic;
   Event<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }

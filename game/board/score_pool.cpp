@@ -76,17 +76,18 @@ Object* ScorePool::AddScore(int score, Vec3 worldPos) {
     }
     handle->SetParent(self->object(), false);
     handle->SetActive(false);
+    std::erase(self->showing_, handle);
     self->pool.push_back(handle);
   });
+  showing_.emplace_back(popup);
   return popup;
 }
 
 std::vector<eng::ui::Text*> ScorePool::Showing() const {
   std::vector<eng::ui::Text*> out;
-  Object* area = object()->parent() ? object()->parent() : object();
-  for (auto& ch : area->children())
-    if (ch->activeSelf() && ch->name() == "ScorePopup")
-      if (auto* t = ch->GetComponent<eng::ui::Text>()) out.push_back(t);
+  for (auto& h : showing_)
+    if (h && h->activeSelf())
+      if (auto* t = h->GetComponent<eng::ui::Text>()) out.push_back(t);
   return out;
 }
 

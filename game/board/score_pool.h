@@ -28,6 +28,9 @@ class ScorePool : public eng::Component {
   std::vector<eng::ui::Text*> Showing() const;
 
   static eng::Object* DefaultPopup(eng::Object* parent);
+
+ private:
+  std::vector<eng::Handle<eng::Object>> showing_;
 };
 
 }  // namespace tf

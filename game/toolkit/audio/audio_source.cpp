@@ -24,7 +24,8 @@ bool AudioSource::Play() {
     return ok;
   }
   if (loop) {
-    voice_ = s->PlayLoopingSound(clip, mute_ ? 0.f : volume_);
+    voice_ = s->PlayVoice(clip, mute_ ? 0.f : volume_, true);
+    ticket_ = s->VoiceTicket(voice_);
     return voice_ >= 0;
   }
   // A one-shot runs out by itself; nothing to stop later.
@@ -41,7 +42,7 @@ void AudioSource::Stop() {
   if (music_) {
     if (s->currentMusic() == clip) s->StopMusic();
   } else if (voice_ >= 0) {
-    s->StopVoice(voice_);
+    s->StopVoice(voice_, ticket_);
     voice_ = -1;
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.h"
@@ -42,6 +43,7 @@ class AudioSource : public eng::Component {
   float volume_ = 1;
   bool mute_ = false;
   int voice_ = -1;
+  uint64_t ticket_ = 0;  // tells our voice from a later sound that reused it
 };
 
 }  // namespace tf

@@ -1,4 +1,5 @@
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,38 @@ TEST(Audio, PlaysClipsAndMusicOnADevice) {
   EXPECT_FALSE(audio.PlaySound(bad));
   audio.SetMuted(true);
   EXPECT_FALSE(audio.PlaySound("beep"));
+}
+
+TEST(Audio, SourcesOwnTheirVoices) {
+  tf::test::Harness h;
+  auto* source = eng::Object::Create("Jukebox")->AddComponent<AudioSource>();
+  source->clip = "beep";
+  // Headless: silent, and says so.
+  EXPECT_FALSE(source->Play());
+  EXPECT_FALSE(source->isPlaying());
+
+  AudioService::Options o;
+  o.driver = "dummy";
+  o.channels = 2;
+  auto& audio = h.engine().AddService<AudioService>(nullptr, o);  // found by type from now on
+  if (!audio.available()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  ASSERT_TRUE(audio.RegisterClip("beep", synth::EncodeWav(synth::Tone(440, 200))));
+  source->loop = true;
+  EXPECT_TRUE(source->Play());
+  EXPECT_TRUE(source->isPlaying());
+  // Other sounds take the other voice, then the oldest: this source's voice is reused and
+  // the source knows it no longer plays.
+  EXPECT_TRUE(audio.PlaySound("beep"));
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(audio.PlaySound("beep"));
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(source->Play());
+  // Stopping the source leaves the others alone.
+  source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(audio.playingSounds(), 1);
+  // Disabling (or destroying) the object stops it too.
+  EXPECT_TRUE(source->Play());
+  source->gameObject()->SetActive(false);
+  EXPECT_FALSE(source->isPlaying());
 }

@@ -69,6 +69,26 @@ TEST(RectLayout, CornersPivotScaleAndDirectMoves) {
   ExpectRect(rt->ScreenRect(), 270, 455, 100, 50);
 }
 
+TEST(RectLayout, ReparentingKeepsOrMovesAsAsked) {
+  tf::test::Harness h(WindowOf(1080, 1920));
+  Canvas* canvas = MakeCanvas();
+  auto* left = MakeRect(canvas->gameObject(), "Left", {200, 200}, {-300, 0});
+  auto* right = MakeRect(canvas->gameObject(), "Right", {200, 200}, {300, 0});
+  auto* item = MakeRect(left->gameObject(), "Item", {50, 50}, {10, 20});
+  Canvas::ForceUpdateCanvases();
+  Rect before = item->ScreenRect();
+  // Keeping the world position: same place on screen, offsets now from the new parent.
+  item->gameObject()->SetParent(right->gameObject(), true);
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(item->ScreenRect(), before.x, before.y, before.width, before.height);
+  EXPECT_NEAR(item->anchoredPosition.x, 10 - 600, 0.01);
+  // Not keeping it: the same offsets inside the new parent.
+  item->gameObject()->SetParent(left->gameObject(), false);
+  item->anchoredPosition = {10, 20};
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(item->ScreenRect(), before.x, before.y, before.width, before.height);
+}
+
 TEST(RectLayout, SafeAreaInsetsTheRectangle) {
   tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();

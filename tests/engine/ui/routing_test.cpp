@@ -272,3 +272,11 @@ TEST_F(Scrolling, DraggingFromAButtonScrollsInsteadOfClicking) {
   EXPECT_GE(content->anchoredPosition.y, 99.99);
   EXPECT_LT(content->anchoredPosition.y, 200);
 }
+
+TEST_F(Scrolling, ContentDestroyedLeavesAnEmptyView) {
+  Object::Destroy(content->gameObject());
+  h.Step();
+  EXPECT_FALSE(scroll->content);
+  h.Drag({540, 1000}, {540, 900}, 3);
+  EXPECT_EQ(scroll->normalizedPosition(), (Vec2{0, 0}));
+}

@@ -229,3 +229,42 @@ TEST(InputFieldTyping, TextArrivesThroughTheWindowHook) {
   // The caret stops with the edit.
   EXPECT_FALSE(field->textComponent->gameObject()->Find("Caret")->activeSelf());
 }
+
+TEST(TextLabel, SizeMarkupScalesTruncatesAndStaysBounded) {
+  tf::test::Harness h(WindowOf(540, 960));  // half scale
+  Canvas* canvas = MakeCanvas();
+  auto* rt = MakeRect(canvas->gameObject(), "Label", {1000, 130});
+  auto* t = rt->gameObject()->AddComponent<Text>();
+  t->fontSize = 40;
+  t->SetText("<size=40>A</size>");
+  h.Step();
+  int same = t->texture()->height();
+  t->SetText("<size=80>A</size>");
+  h.Step();
+  // Twice the canvas size, twice the pixels (20 -> 40 pixels at this scale).
+  EXPECT_NEAR(t->texture()->height(), 2 * same, 3);
+
+  // Three lines in a box for about two: truncation keeps whole lines only.
+  t->SetText("one\ntwo\nthree");
+  h.Step();
+  EXPECT_EQ(t->lineCount(), 3);
+  int three = t->texture()->height();
+  t->verticalOverflow = VerticalWrapMode::Truncate;
+  h.Step();
+  EXPECT_LT(t->texture()->height(), three);
+  EXPECT_LE(t->texture()->height(), 65);
+
+  // Absurd sizes and lengths are held to sane bounds instead of eating memory.
+  t->verticalOverflow = VerticalWrapMode::Overflow;
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  t->SetText(std::string(20000, 'W'));
+  h.Step();
+  ASSERT_NE(t->texture(), nullptr);
+  EXPECT_LE(t->texture()->width(), 4096);
+  EXPECT_EQ(ParseRichText("<size=100000>x</size>", Color::White(), 10).size(), 1u);
+  t->fontSize = 100000;
+  t->SetText("big");
+  h.Step();
+  ASSERT_NE(t->texture(), nullptr);
+  EXPECT_LE(t->texture()->height(), 1024);
+}

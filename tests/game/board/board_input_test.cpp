@@ -204,24 +204,26 @@ TEST_F(BoardScene, AutoFallTileLandsByContactWithoutAStep) {
   RussionOptions opt;
   opt.autoFallMode = true;
   Play(MakeLevel({
-      ".  .  .  .  .",
-      ".  .  .  .  .",
-      ".  .  w1 .  .",
+      ".  .  .  w3 .",
+      ".  .  .  w2 .",
+      ".  .  w1 w1 .",
   }, {"w7", "w8"}), opt);
   Mahjong* a = board->activeMahjong.get();
   ASSERT_TRUE(a && a->body());
   ASSERT_TRUE(harness->StepUntil([&] { return board->activeMahjong.get() != a; }, 40));
   EXPECT_EQ(a->row, 1);
   EXPECT_EQ(a->col, 2);
-  EXPECT_EQ(board->Snapshot().At(1, 2).type, MahjongTypes::wan);
+  EXPECT_EQ(board->Snapshot().At(1, 2).number, 7);
   EXPECT_EQ(log->Count(events::kOneStep), 0);
   EXPECT_EQ(log->Count(events::kMakeCombo), 0);
   EXPECT_FALSE(a->body());
-  // The next tile is out and the player can drop it: the blocked walk ends in column 4.
+  // The next tile is out and can be dragged, but not through the full column 3 in its row:
+  // aimed at column 4 it stops in column 2.
   harness->StepSeconds(0.2);
   EXPECT_TRUE(board->InputAllowed());
   Drop(4);
-  EXPECT_EQ(board->Snapshot().At(0, 4).type, MahjongTypes::wan);
+  EXPECT_EQ(board->Snapshot().At(2, 2).number, 8);
+  EXPECT_EQ(board->Snapshot().Height(4), 0);
 }
 
 }  // namespace
