@@ -99,7 +99,12 @@ double HeightPenalty(const Grid& g) {
 }
 
 // Pairs that a later tile can complete: equal neighbours and neighbours one apart in a suit.
-double Promise(const Grid& g) {
+double Promise(const Grid& g, const std::vector<GoalLeft>& goals) {
+  auto weight = [&](const Cell& c) {
+    for (const GoalLeft& k : goals)
+      if (Counts(k, c)) return 3.0;
+    return 1.0;
+  };
   double s = 0;
   for (int r = 0; r < g.rows(); ++r)
     for (int c = 0; c < g.cols(); ++c) {
@@ -109,29 +114,31 @@ double Promise(const Grid& g) {
         if (!g.OnBoard(n)) continue;
         const Cell& b = g.At(n);
         if (b.empty() || b.type != a.type) continue;
-        if (b.number == a.number) s += 1.0;
-        else if (std::abs(b.number - a.number) == 1) s += 0.6;
+        double w = std::max(weight(a), weight(b));
+        if (b.number == a.number) s += 1.0 * w;
+        else if (std::abs(b.number - a.number) == 1) s += 0.6 * w;
       }
     }
   return s;
 }
 
-double Immediate(const Outcome& o) {
+// A boost is worth keeping only where tapping one fires it; otherwise it is a dead cell.
+double Immediate(const Outcome& o, bool tapBoosts) {
   if (o.failed) return kLost;
   if (o.allGoalsMet) return kWon;
-  return o.goalGain * 100.0 + o.removed * 4.0 + o.boosts * 15.0 + o.combo * 3.0;
+  return o.goalGain * 100.0 + o.removed * 4.0 + o.boosts * (tapBoosts ? 15.0 : -6.0) + o.combo * 3.0;
 }
 
-double GreedyValue(const Outcome& o) {
-  double v = Immediate(o);
+double GreedyValue(const Outcome& o, bool tapBoosts) {
+  double v = Immediate(o, tapBoosts);
   if (v <= kLost || v >= kWon) return v;
   return v - HeightPenalty(o.after);
 }
 
-double Leaf(const Outcome& o) {
-  double v = Immediate(o);
+double Leaf(const Outcome& o, bool tapBoosts) {
+  double v = Immediate(o, tapBoosts);
   if (v <= kLost || v >= kWon) return v;
-  return v - HeightPenalty(o.after) * 1.5 + Promise(o.after) * 2.0;
+  return v - HeightPenalty(o.after) * 1.5 + Promise(o.after, o.goals) * 2.0;
 }
 
 // The best value reachable with the tiles in `tiles` from `g`, `depth` drops deep.
@@ -140,9 +147,9 @@ double LookAhead(const Grid& g, const std::vector<Cell>& tiles, size_t next, int
   double best = kLost;
   for (int c = 0; c < g.cols(); ++c) {
     Outcome o = Drop(g, c, tiles[next], v, goals);
-    double here = Leaf(o);
+    double here = Leaf(o, v.tapBoosts);
     if (!o.failed && here < kWon && depth > 1 && next + 1 < tiles.size())
-      here = Immediate(o) + 0.85 * LookAhead(o.after, tiles, next + 1, depth - 1, v, o.goals);
+      here = Immediate(o, v.tapBoosts) + 0.85 * LookAhead(o.after, tiles, next + 1, depth - 1, v, o.goals);
     best = std::max(best, here);
   }
   return best;
@@ -207,11 +214,11 @@ Move ChooseMove(BotKind kind, const BotView& v) {
     Outcome o = Drop(g, c, v.hanging, v, v.goals);
     double value;
     if (kind == BotKind::Greedy) {
-      value = GreedyValue(o);
+      value = GreedyValue(o, v.tapBoosts);
     } else {
-      value = Leaf(o);
+      value = Leaf(o, v.tapBoosts);
       if (!o.failed && value < kWon && tiles.size() > 1)
-        value = Immediate(o) + 0.85 * LookAhead(o.after, tiles, 1, 2, v, o.goals);
+        value = Immediate(o, v.tapBoosts) + 0.85 * LookAhead(o.after, tiles, 1, 2, v, o.goals);
     }
     // A casual player keeps the tile near where it hangs when nothing else matters.
     options.push_back({Move::Drop(c), value, -std::abs(c - rules::ReleaseColumn(g.cols())) * 0.01});
@@ -219,11 +226,11 @@ Move ChooseMove(BotKind kind, const BotView& v) {
   if (v.tapBoosts)
     for (CellPos at : Boosts(g)) {
       Outcome o = Tap(g, at, v, v.goals);
-      double value = kind == BotKind::Greedy ? GreedyValue(o) : Leaf(o);
+      double value = kind == BotKind::Greedy ? GreedyValue(o, true) : Leaf(o, true);
       // Worth a tap only when it takes goal pieces, wins, or the board is getting high.
       if (o.goalGain == 0 && value < kWon && HeightPenalty(g) < 40) continue;
       // The tap keeps the tile in hand, so a strong player adds what that tile can still do.
-      if (kind == BotKind::Strong && value < kWon) value = Immediate(o) + 0.85 * LookAhead(o.after, tiles, 0, 1, v, o.goals);
+      if (kind == BotKind::Strong && value < kWon) value = Immediate(o, true) + 0.85 * LookAhead(o.after, tiles, 0, 1, v, o.goals);
       options.push_back({Move::Tap(at.row, at.col), value + 1.0, 0});
     }
   const Scored* best = nullptr;
