@@ -132,7 +132,8 @@ double Immediate(const Outcome& o, bool tapBoosts) {
 double GreedyValue(const Outcome& o, bool tapBoosts) {
   double v = Immediate(o, tapBoosts);
   if (v <= kLost || v >= kWon) return v;
-  return v - HeightPenalty(o.after);
+  // A casual player keeps equal tiles together but looks no further than this tile.
+  return v - HeightPenalty(o.after) + Promise(o.after, o.goals);
 }
 
 double Leaf(const Outcome& o, bool tapBoosts) {
@@ -141,17 +142,30 @@ double Leaf(const Outcome& o, bool tapBoosts) {
   return v - HeightPenalty(o.after) * 1.5 + Promise(o.after, o.goals) * 2.0;
 }
 
-// The best value reachable with the tiles in `tiles` from `g`, `depth` drops deep.
+// The best value reachable with the tiles in `tiles` from `g`, `depth` drops deep. Below the
+// first drop only the few most promising columns are followed further.
 double LookAhead(const Grid& g, const std::vector<Cell>& tiles, size_t next, int depth, const BotView& v,
                  const std::vector<GoalLeft>& goals) {
+  constexpr size_t kBeam = 3;
+  struct Option {
+    double leaf;
+    Outcome o;
+  };
+  std::vector<Option> options;
   double best = kLost;
   for (int c = 0; c < g.cols(); ++c) {
     Outcome o = Drop(g, c, tiles[next], v, goals);
-    double here = Leaf(o, v.tapBoosts);
-    if (!o.failed && here < kWon && depth > 1 && next + 1 < tiles.size())
-      here = Immediate(o, v.tapBoosts) + 0.85 * LookAhead(o.after, tiles, next + 1, depth - 1, v, o.goals);
-    best = std::max(best, here);
+    double leaf = Leaf(o, v.tapBoosts);
+    best = std::max(best, leaf);
+    if (!o.failed && leaf < kWon) options.push_back({leaf, std::move(o)});
   }
+  if (depth <= 1 || next + 1 >= tiles.size() || best >= kWon) return best;
+  std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.leaf > b.leaf; });
+  if (options.size() > kBeam) options.resize(kBeam);
+  best = kLost;
+  for (const Option& op : options)
+    best = std::max(best, Immediate(op.o, v.tapBoosts) +
+                              0.85 * LookAhead(op.o.after, tiles, next + 1, depth - 1, v, op.o.goals));
   return best;
 }
 
