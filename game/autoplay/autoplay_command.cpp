@@ -22,6 +22,13 @@ int RunAutoplayCommand(const eng::LaunchOptions& o, const std::string& assetDir,
       std::fprintf(err, "tilefall: %s: not a readable level file\n", o.levelFile.c_str());
       return 2;
     }
+    // Shipped levels are a few kilobytes; a huge file is not a level and is not read whole.
+    constexpr std::uintmax_t kMaxLevelBytes = 8u << 20;
+    auto size = std::filesystem::file_size(o.levelFile, ec);
+    if (ec || size > kMaxLevelBytes) {
+      std::fprintf(err, "tilefall: %s: too large for a level file\n", o.levelFile.c_str());
+      return 2;
+    }
     LevelParseResult res = LoadLevelFile(o.levelFile);
     if (!res.ok()) {
       for (const auto& e : res.errors) std::fprintf(err, "tilefall: %s\n", e.c_str());

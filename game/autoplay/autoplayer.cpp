@@ -436,7 +436,8 @@ GameResult Session::Play(const GameSpec& spec) {
 }
 
 nlohmann::json ResultJson(const GameResult& r) {
-  nlohmann::json j{{"level", r.levelName.empty() ? nlohmann::json(r.level) : nlohmann::json(r.levelName)},
+  // Shipped levels by number, level files by name.
+  nlohmann::json j{{"level", r.level > 0 || r.levelName.empty() ? nlohmann::json(r.level) : nlohmann::json(r.levelName)},
                    {"seed", r.seed},
                    {"bot", r.bot},
                    {"won", r.won},

@@ -206,6 +206,7 @@ TEST(AutoplayCommand, PlaysRecordsReplaysAndRefusesBadInput) {
                         "gameSeconds", "wallMs"})
     EXPECT_TRUE(lines[0].contains(k)) << k;
   EXPECT_EQ(lines[0]["seed"], 3);
+  EXPECT_EQ(lines[0]["level"], 1);
   const auto& board = lines[1]["board"];
   EXPECT_EQ(board["cells"].size(), (size_t)board["rows"].get<int>());
   EXPECT_EQ(board["steps"], lines[0]["steps"]);
@@ -216,6 +217,18 @@ TEST(AutoplayCommand, PlaysRecordsReplaysAndRefusesBadInput) {
   auto again = Lines(replay.out);
   ASSERT_FALSE(again.empty());
   for (const char* k : {"won", "steps", "score", "stars", "failure"}) EXPECT_EQ(again[0][k], lines[0][k]) << k;
+
+  // A level file from anywhere, validated like the shipped ones.
+  auto fixture = OneStepLevel({". . . . .", ". . . . .", ". . . . .", "t1 . t2 . t4", "t7 . t3 w5 t6", "t9 t8 t5 w5 t2"},
+                              "w5", 3);
+  std::ofstream(d + "/fixture.json") << LevelToJson(*fixture).dump();
+  Ran file = Tilefall(base + "--level-file " + d + "/fixture.json --bot strong");
+  ASSERT_EQ(file.status, 0) << file.out;
+  auto fileLines = Lines(file.out);
+  ASSERT_FALSE(fileLines.empty());
+  EXPECT_EQ(fileLines[0]["won"], true) << file.out;
+  EXPECT_EQ(fileLines[0]["level"], "fixture");
+  EXPECT_EQ(fileLines[0]["bot"], "strong");
 
   std::ofstream(d + "/garbled.txt") << "drop 1\nsideways 4\n";
   std::ofstream(d + "/broken.json") << R"({"row": 3, "col": 3, "starScores": [1, 2]})";
