@@ -185,7 +185,11 @@ class Game {
     LevelManager::currentLevelIndex = spec_.levelData ? 1 : spec_.level;
     if (spec_.levelData || ShippedLevelOk()) {
       watcher_.Listen();
+      // The board loads the shipped level it starts with even when a level file is played;
+      // a level it cannot load must not send the game to the home screen mid-run.
+      LevelManager::levelUnavailable.Add(&watcher_, [this](int n) { unavailable_ = n; });
       Play();
+      LevelManager::levelUnavailable.RemoveOwner(&watcher_);
       watcher_.Forget();
     }
     engine.scenes().LoadScene(kIdleScene);
@@ -235,7 +239,9 @@ class Game {
       lm_->ApplyLevel(spec_.levelData);
       EventManager::Emit(events::kStartGame);
     }
-    if (!StepUntil([&] { return watcher_.readyPlays > 0; }, kMoveBound)) return Fail("stuck", "the level never became ready");
+    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !spec_.levelData); }, kMoveBound))
+      return Fail("stuck", "the level never became ready");
+    if (unavailable_ && !spec_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
     const Level* L = lm_->currentLevel.get();
     out_.levelName = L ? L->name : "";
     startTime_ = Now();
@@ -380,6 +386,7 @@ class Game {
   Watcher watcher_;
   double startTime_ = 0;
   int drops_ = 0;
+  int unavailable_ = 0;
 };
 
 }  // namespace
