@@ -50,10 +50,14 @@ TEST(AutoplayGame, BotWinsFixtureLevelsInTheOneColumnThatWins) {
     std::vector<std::string> rows;
     int count;
     int winning;
+    int score;
+    int boosts;
   };
   const std::vector<Fixture> fixtures = {
-      {"stack", {". . . . .", ". . . . .", ". . . . .", "t1 . t2 . t4", "t7 . t3 w5 t6", "t9 t8 t5 w5 t2"}, 3, 3},
-      {"run", {". . . . .", ". . . . .", ". . . . .", ". . . . .", "t1 . . . t2", "w3 w4 . t3 t4"}, 1, 2},
+      {"stack", {". . . . .", ". . . . .", ". . . . .", "t1 . t2 . t4", "t7 . t3 w5 t6", "t9 t8 t5 w5 t2"}, 3, 3, 30, 0},
+      {"run", {". . . . .", ". . . . .", ". . . . .", ". . . . .", "t1 . . . t2", "w3 w4 . t3 t4"}, 1, 2, 30, 0},
+      // Four w5: the landed tile becomes a boost and still counts for the goal and the score.
+      {"four", {". . . . .", ". . . . .", ". . . . .", "t1 . t2 . w5", "t7 . t3 w5 t6", "t9 t8 t5 w5 t2"}, 4, 3, 60, 1},
   };
   for (const Fixture& f : fixtures) {
     const std::string opening = "w5";
@@ -64,7 +68,8 @@ TEST(AutoplayGame, BotWinsFixtureLevelsInTheOneColumnThatWins) {
       ASSERT_EQ(r.played.size(), 1u) << f.name;
       EXPECT_EQ(r.played[0], Move::Drop(f.winning)) << f.name << " / " << BotName(bot);
       EXPECT_EQ(r.steps, 1);
-      EXPECT_EQ(r.score, 30);
+      EXPECT_EQ(r.score, f.score) << f.name;
+      EXPECT_EQ(r.boostsMade, f.boosts) << f.name;
       EXPECT_EQ(r.stars, 3);
     }
     // Every other column loses the level on its one step.
