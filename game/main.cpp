@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     tf::LocalizationModel::SetLaunchLanguage(opt.lang);
   }
   tf::RegisterGame(*engine);
+  tf::RegisterBoardGalleryScenes(engine->scenes());
+  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;

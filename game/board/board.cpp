@@ -791,17 +791,7 @@ Boost* Board::HitBoost(eng::Vec3 worldPos) const {
   return nullptr;
 }
 
-// ---------------------------------------------------------------- seams
-
-// Seam: items around a match react here (apple trees, balloons, chests); gives the balloons
-// that burst. No item reacts yet.
-std::vector<Mahjong*> Board::TouchNearItems(const std::vector<Mahjong*>&) { return {}; }
-
-// Seam: bubbles under the removed pieces are collected here. None is collected yet.
-void Board::CheckBubble(const std::vector<Mahjong*>&) {}
-
-// Seam: toys that reached the bottom row are collected here. None is collected yet.
-Seq<> Board::CheckToy() { co_return; }
+// ---------------------------------------------------------------- boosts
 
 Seq<bool> Board::CheckBoostClick(eng::Vec3 worldPos, bool guide) {
   Boost* b = HitBoost(worldPos);
@@ -810,13 +800,6 @@ Seq<bool> Board::CheckBoostClick(eng::Vec3 worldPos, bool guide) {
   co_return true;
 }
 
-// Seam: firing a boost (merging, its area, the chain). A tapped boost does nothing yet.
-Seq<> Board::MakeBoost(Boost*, bool) { co_return; }
-
-// Seam: every boost left fires at the win. None fires yet.
-Seq<> Board::ClearBoost() { co_return; }
-
-// Seam: applying the player's booster to a tile. Nothing is applied yet; booster mode stays on.
-Seq<> Board::AddBoosterAction(eng::Vec2) { co_return; }
+// Items, bubbles, toys, firing boosts and the boosters: boost_board.cpp.
 
 }  // namespace tf

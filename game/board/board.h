@@ -116,9 +116,7 @@ class Board : public eng::Component {
   std::vector<Mahjong*> CheckkLockedMahjong(const std::vector<Mahjong*>& matched);
   void PlayDestroySound();
 
-  // ---- seams for the item and boost rules. These keep the board playable without them:
-  // no item reacts to a touch, no bubble or toy is collected, a tapped boost does not fire
-  // and the win fires no boost. The item and boost work replaces their bodies.
+  // ---- items and boosts (boost_board.cpp)
   std::vector<Mahjong*> TouchNearItems(const std::vector<Mahjong*>& pieces);
   void CheckBubble(const std::vector<Mahjong*>& pieces);
   eng::Seq<> CheckToy();
@@ -126,7 +124,10 @@ class Board : public eng::Component {
   eng::Seq<> MakeBoost(Boost* boost, bool final);
   eng::Seq<> ClearBoost();
   eng::Seq<> AddBoosterAction(eng::Vec2 screenPos);
-  // Built now: what the seams and the clearing need.
+  // The boosts above, below, right and left of a boost, in that order.
+  std::vector<Boost*> GetNearBoost(Boost* boost) const;
+  // Clears a boost's area and fires what it caught; gives what it removed.
+  eng::Seq<std::vector<BoostRemoval>> BoostItems(Boost* b, bool final);
   Boost* CreateBoost(int row, int col);
   void SetBubbleStatus();
 

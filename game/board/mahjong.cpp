@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
+#include "game/board/items/items.h"
 #include "game/persistence/game_data_manager.h"
 
 namespace tf {
@@ -488,29 +489,7 @@ void RegisterBoardTemplates() {
   r->RegisterTemplate(MahjongPool::kTemplatePath, [](Object* parent) {
     return BuildPiece<Mahjong>(parent, "Mahjong")->object();
   });
-  struct Item { const char* path; const char* picture; MahjongTypes kind; bool locks; };
-  const Item items[] = {{"Board/AppleTree", "Pieces/apple_tree", MahjongTypes::appleTree, true},
-                        {"Board/Balloon", "Pieces/balloon", MahjongTypes::balloon, true},
-                        {"Board/Chest", "Pieces/chest", MahjongTypes::chest, true},
-                        {"Board/Toy", "Pieces/toy", MahjongTypes::toy, false}};
-  for (const Item& it : items)
-    r->RegisterTemplate(it.path, [it](Object* parent) {
-      PieceLook look;
-      look.picture = it.picture;
-      look.withLocks = it.locks;
-      look.withTrail = false;
-      Mahjong* m = BuildPiece<Mahjong>(parent, KindName(it.kind), look);
-      m->mahjongTypes = it.kind;
-      return m->object();
-    });
-  r->RegisterTemplate("Board/Bubble", [](Object* parent) {
-    Object* o = Object::Create("Bubble", parent);
-    Object* img = Object::Create("Image", o);
-    auto* s = img->AddComponent<SpriteRenderer>(LoadCentred("Textures/Pieces/bubble"));
-    s->size = eng::Vec2{1.14f, 1.14f};
-    s->sortingOrder = 2;
-    return o;
-  });
+  RegisterItemTemplates();
   r->RegisterTemplate("Effects/MahjongDestroy", [](Object* parent) { return MakeDestroyEffect(parent); });
   r->RegisterTemplate("Effects/IceBreak", [](Object* parent) {
     return MakeBreakEffect(parent, "IceBreak", {"Effects/ice_1", "Effects/ice_2", "Effects/ice_3"}, {0.42f, 0.42f});

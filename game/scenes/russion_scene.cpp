@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/app/app_starter.h"
 #include "game/board/board.h"
+#include "game/board/background_theme.h"
 #include "game/board/board_pieces.h"
 #include "game/board/event_manager.h"
 #include "game/board/level_manager.h"
@@ -173,6 +174,21 @@ void WireBoardFeedback() {
   Board::hooks.lightVibrate = [] {
     if (VibrationController* v = VibrationController::instance()) v->Impact();
   };
+  Boost::sounds.created = [] {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayCreateBooster();
+  };
+  Boost::sounds.effect = [](BoostType t) {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayBoosterEffect(t);
+  };
+  Boost::sounds.mediumVibrate = [] {
+    if (VibrationController* v = VibrationController::instance()) v->MediumImpact();
+  };
+  Chest::brokenSound = [] {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayChestBroken();
+  };
+  Bubble::popSound = [] {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayBubble();
+  };
 }
 
 }  // namespace
@@ -209,6 +225,11 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
   const std::pair<const char*, const char*> corners[] = {
       {"LeftTop", "left_top"}, {"RightTop", "right_top"}, {"RightBottom", "right_bottom"}, {"LeftBottom", "left_bottom"}};
   for (auto& [name, file] : corners) Picture(leaf, name, bg + file, -70);
+  // The background follows the player's background theme from here on.
+  auto* theme = back->object()->AddComponent<BackGroundTheme>();
+  theme->Leaf = leaf;
+  theme->Cover = cover->object();
+  theme->Center = centerStrip;
 
   // Board, queue pane and the colliders above and below the board.
   Object* boardObj = Object::Create("Board", root);

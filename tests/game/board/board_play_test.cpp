@@ -30,7 +30,8 @@ TEST_F(BoardScene, ShippedLevelPlaysToAWin) {
   for (int step = 0; step < 30 && !log->Count(events::kLevelClear); ++step) Drop(ChooseColumn(board, true));
   ASSERT_EQ(log->Count(events::kLevelClear), 1) << "level 1 not won in its 30 steps";
   EXPECT_EQ(log->Count(events::kLevelFailed), 0);
-  ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kWinDialog) == 1; }, 10));
+  // The boosts left on the board fire first, each after a refill.
+  ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kWinDialog) == 1; }, 40));
   EXPECT_TRUE(board->Pieces().empty());
   EXPECT_TRUE(board->gameOver);
   // Without dialogs the scene moves on to the next level by itself.
