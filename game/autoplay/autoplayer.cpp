@@ -69,8 +69,8 @@ class Watcher : public eng::Lifetime {
   std::shared_ptr<const Level> level;
   std::vector<int> goalDone;
   int readyPlays = 0, oneSteps = 0;
-  int score = 0, combos = 0, maxCombo = 0, boostsMade = 0;
-  bool ended = false, won = false;
+  int score = 0, combos = 0, maxCombo = 0, boostsMade = 0, boostsFired = 0;
+  bool ended = false, won = false, winDialog = false;
   std::string failure;
   double endTime = 0;
   rules::Grid lastGrid;
@@ -95,6 +95,10 @@ class Watcher : public eng::Lifetime {
       if (auto* w = p.As<IntParamWrap>()) maxCombo = std::max(maxCombo, w->value);
     });
     on(events::kDestroyMahjongs, [this](EventParam p) { OnDestroyed(p.As<MahjongsWrap>()); });
+    on(events::kMakeBooster, [this](EventParam) {
+      if (!ended) ++boostsFired;
+    });
+    on(events::kWinDialog, [this](EventParam) { winDialog = true; });
     on(events::kLevelClear, [this](EventParam) { End(true, ""); });
     on(events::kLevelFailed, [this](EventParam p) {
       auto* w = p.As<FailedWrap>();
@@ -103,7 +107,8 @@ class Watcher : public eng::Lifetime {
   }
   void Forget() {
     for (const char* e : {events::kLevelLoaded, events::kGameReadyPlay, events::kOneStep, events::kMakeCombo,
-                          events::kDestroyMahjongs, events::kLevelClear, events::kLevelFailed})
+                          events::kDestroyMahjongs, events::kMakeBooster, events::kWinDialog, events::kLevelClear,
+                          events::kLevelFailed})
       EventManager::Off(e, this, "autoplay");
   }
 
@@ -126,23 +131,19 @@ class Watcher : public eng::Lifetime {
     failure = why;
     endTime = eng::GameTime().time;
   }
-  // The board scores a clear as ComputeScore(n) shared out over its n pieces. A match that
-  // leaves a boost reports its landed tile alone first, then the rest of the same clear.
+  // As the level's score counts: every clear the board reports adds ComputeScore(n) for its n
+  // pieces, the boosts fired at a win included. A match that leaves a boost reports its landed
+  // tile alone first, then the rest.
   void OnDestroyed(const MahjongsWrap* w) {
-    if (!w || ended) return;
-    if (w->mahjongs.size() == 1 && board) {
+    if (!w || (ended && !won) || winDialog) return;
+    int n = (int)w->mahjongs.size();
+    if (n > 0) score += rules::ComputeScore(n);
+    if (ended) return;
+    if (n == 1 && board) {
       const Mahjong* m = w->mahjongs[0];
       const Mahjong* there = m ? board->mahjongs.Get(m->row, m->col) : nullptr;
-      if (there && there != m && dynamic_cast<const Boost*>(there)) {
-        ++boostsMade;
-        pendingBoostTile_ = m;
-        Count(m);
-        return;
-      }
+      if (there && there != m && dynamic_cast<const Boost*>(there)) ++boostsMade;
     }
-    int n = (int)w->mahjongs.size() + (pendingBoostTile_ ? 1 : 0);
-    pendingBoostTile_ = nullptr;
-    if (n > 0) score += rules::ComputeScore(n) / n * n;
     for (const Mahjong* m : w->mahjongs) Count(m);
   }
   void Count(const Mahjong* m) {
@@ -151,7 +152,6 @@ class Watcher : public eng::Lifetime {
     for (size_t i = 0; i < level->targets.size(); ++i)
       if (GoalCounts(level->targets[i], m)) ++goalDone[i];
   }
-  const Mahjong* pendingBoostTile_ = nullptr;
 };
 
 int StarsFor(int score, const std::vector<int>& thresholds) {
@@ -268,13 +268,15 @@ class Game {
       } else {
         rules::Grid before = board_->Snapshot();
         if (!DoTap(mv.row, mv.col)) return Fail("stuck", "a boost tap never settled");
-        if (board_->Snapshot().Format() != before.Format()) ++out_.boostsFired;
-        else tapsWork = false;  // the board does not fire tapped boosts; stop trying this game
+        // A board that does not fire tapped boosts is not tapped again this game.
+        if (board_->Snapshot().Format() == before.Format()) tapsWork = false;
       }
     }
     out_.gameSeconds = watcher_.endTime - startTime_;
     // The last move's own step arrives once its chain has settled.
     StepUntil([&] { return watcher_.oneSteps >= drops_; }, kMoveBound);
+    // The boosts left on the board fire at a win and still score.
+    if (watcher_.won) StepUntil([&] { return watcher_.winDialog; }, kMoveBound);
     Finish();
   }
 
@@ -353,6 +355,7 @@ class Game {
     out_.combos = watcher_.combos;
     out_.maxCombo = watcher_.maxCombo;
     out_.boostsMade = watcher_.boostsMade;
+    out_.boostsFired = watcher_.boostsFired;
     if (spec_.dumpBoard && board_) {
       rules::Grid g = watcher_.haveGrid ? watcher_.lastGrid : board_->Snapshot();
       nlohmann::json rows = nlohmann::json::array();
