@@ -1,5 +1,7 @@
 #include "game/autoplay/bot.h"
 
+#include "game/board/boost.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -191,17 +193,39 @@ rules::ChainResult SimulateBoostTap(Grid& g, CellPos at, GameMode mode) {
   rules::ChainResult out;
   out.landed = at;
   if (!g.OnBoard(at) || g.At(at).type != MahjongTypes::boost) return out;
-  BoostType type = g.At(at).boostType;
-  std::vector<CellPos> destroy{at};
-  for (CellPos p : rules::BoostArea(type, at, g.rows(), g.cols())) {
-    if (p == at) continue;
-    Cell& c = g.At(p);
-    if (c.empty() || c.disableDestroy) continue;
-    if (c.lockedLevel > 0) {
-      --c.lockedLevel;
-      continue;
+  std::vector<CellPos> destroy;
+  auto take = [&](CellPos p) {
+    if (std::find(destroy.begin(), destroy.end(), p) == destroy.end()) destroy.push_back(p);
+  };
+  // Boosts beside the tapped one merge into it first, the strongest adding its kind.
+  BoostType type = g.At(at).boostType, strongest = BoostType::None;
+  for (CellPos n : {CellPos{at.row + 1, at.col}, CellPos{at.row - 1, at.col}, CellPos{at.row, at.col + 1},
+                    CellPos{at.row, at.col - 1}})
+    if (g.OnBoard(n) && g.At(n).type == MahjongTypes::boost) {
+      if (strongest == BoostType::None || Boost::CompareBoostType(g.At(n).boostType, strongest) > 0)
+        strongest = g.At(n).boostType;
+      take(n);
     }
-    destroy.push_back(p);
+  if (strongest != BoostType::None) type = Boost::AddBoostType(type, strongest);
+  // Boosts caught in an area fire in turn with their own kind.
+  std::vector<std::pair<CellPos, BoostType>> firing{{at, type}};
+  for (size_t i = 0; i < firing.size(); ++i) {
+    take(firing[i].first);
+    for (CellPos p : rules::BoostArea(firing[i].second, firing[i].first, g.rows(), g.cols())) {
+      Cell& c = g.At(p);
+      if (c.empty() || c.disableDestroy || c.type == MahjongTypes::chest) continue;
+      if (std::find(destroy.begin(), destroy.end(), p) != destroy.end()) continue;
+      if (c.type == MahjongTypes::boost) {
+        firing.push_back({p, c.boostType});
+        take(p);
+        continue;
+      }
+      if (c.lockedLevel > 0) {
+        --c.lockedLevel;
+        continue;
+      }
+      take(p);
+    }
   }
   out.removed = (int)destroy.size();
   auto fall = rules::ApplyGravity(g, destroy);

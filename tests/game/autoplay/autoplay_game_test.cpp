@@ -118,6 +118,39 @@ TEST_F(SharedRules, BoardLeavesWhatTheRulesPredict) {
   }
 }
 
+// What the bot expects of a tapped boost is what the board does with it.
+TEST_F(SharedRules, TappedBoostLeavesWhatTheBotExpects) {
+  struct Case {
+    std::vector<std::string> rows;
+    int col;  // the drop that makes the boost (four or more w5)
+  };
+  const std::vector<Case> table = {
+      {{". . . . .", ". . . . .", ". . . . .", "t1 . t2 . w5", "t7 . t3 w5 t6", "t9 t8 t5 w5 t2"}, 3},       // bomb
+      {{". . . . .", ". . . . .", ". . . . .", ". . . . .", "t1 t2 . t3 t4", "w5 w5 . w5 w5"}, 2},         // five: row
+      {{". . . . .", ". . . . .", "t6 . . . .", "w5 . . . .", "w5 t3 . T4 .", "w5 t1 t2 t3 t4"}, 1},       // locked
+  };
+  for (const Case& k : table) {
+    Play(test::MakeLevel(k.rows, {"w5"}));
+    Drop(k.col);
+    ASSERT_TRUE(harness->StepUntil([&] { return board->InputAllowed(); }, 20));
+    rules::Grid g = board->Snapshot();
+    std::optional<rules::CellPos> boost;
+    for (int r = 0; r < g.rows(); ++r)
+      for (int c = 0; c < g.cols(); ++c)
+        if (g.At(r, c).type == MahjongTypes::boost) boost = rules::CellPos{r, c};
+    ASSERT_TRUE(boost) << k.rows.back();
+    rules::Grid predicted = g;
+    autoplay::SimulateBoostTap(predicted, *boost, board->gameMode);
+    ASSERT_NE(predicted.Format(), g.Format()) << "the tap should clear something";
+    harness->Tap(CellScreen(boost->row, boost->col));
+    ASSERT_TRUE(harness->StepUntil([&] { return board->InputAllowed() && board->activeMahjong; }, 20));
+    harness->Step(5);
+    EXPECT_EQ(Grid(), predicted.Format()) << k.rows.back();
+    harness.reset();
+    EventManager::Reset();
+  }
+}
+
 TEST(AutoplayGame, SameLevelSeedAndBotPlayTheSameGameAndReplaysMatch) {
   GameSpec s;
   s.assetDir = TILEFALL_TEST_ASSET_DIR;
