@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/board/board.h"
 #include "game/board/grid_rules.h"
+#include "game/board/items/items.h"
 #include "game/board/lighting_effect.h"
 
 namespace tf {
@@ -120,20 +121,23 @@ constexpr Color kWhite = Color::White();
 Object* BombBlast(Object* parent, float scale) {
   Object* o = EffectRoot(parent, scale > 1.2f ? "BigBombBlast" : "BombBlast", 1.4f);
   float reach = 1.7f * scale;  // half the blast's width: 1.5 cells for a bomb, 2.5 for a big one
-  Ring(o, "Textures/Effects/dot", {1, 0.95f, 0.8f, 0.95f}, 0.4f, reach * 1.6f, 0.25f, 0, 56);
-  Ring(o, "Textures/Effects/ring", kFire1, 0.5f, reach * 2.4f, 0.45f, 0, 57);
-  Ring(o, "Textures/Effects/ring", kFire2, 0.3f, reach * 1.8f, 0.55f, 0.08f, 55);
+  // A white-hot core, an orange fireball over the whole area, then two shock rings.
+  Ring(o, "Textures/Effects/dot", {1, 0.98f, 0.85f, 1}, 0.6f, reach * 2.2f, 0.22f, 0, 57);
+  Ring(o, "Textures/Effects/dot", {1, 0.55f, 0.15f, 0.85f}, 0.8f, reach * 2.6f, 0.5f, 0.04f, 55);
+  Ring(o, "Textures/Effects/ring", kFire1, 0.5f, reach * 3.0f, 0.45f, 0, 58);
+  Ring(o, "Textures/Effects/ring", kFire2, 0.3f, reach * 2.2f, 0.55f, 0.1f, 56);
   BurstSpec fire;
-  fire.count = (int)(36 * scale);
-  fire.speedMin = 2.5f * scale;
-  fire.speedMax = 7.5f * scale;
-  fire.sizeMin = 0.35f;
-  fire.sizeMax = 0.8f * scale;
+  fire.count = (int)(48 * scale);
+  fire.speedMin = 3.f * scale;
+  fire.speedMax = 9.f * scale;
+  fire.sizeMin = 0.5f;
+  fire.sizeMax = 1.2f * scale;
   fire.a = kFire1;
   fire.b = kFire2;
-  fire.drag = 3;
+  fire.drag = 3.5f;
   fire.lifeMin = 0.35f;
-  fire.lifeMax = 0.75f;
+  fire.lifeMax = 0.8f;
+  fire.order = 59;
   Burst(o, fire);
   BurstSpec smoke;
   smoke.count = (int)(14 * scale);
@@ -341,6 +345,7 @@ eng::Seq<std::vector<eng::Handle<Mahjong>>> Boost::GetBoostItems(PieceGrid<Mahjo
   for (rules::CellPos p : rules::BoostArea(type, {row, col}, grid.rows(), grid.cols())) {
     Mahjong* m = grid.Get(p.row, p.col);
     if (!m || std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
+    if (m != this && IsGoing(m)) continue;  // an earlier firing of the chain has it already
     seen.push_back(m);
     found.emplace_back(m);
   }
@@ -386,6 +391,13 @@ eng::Seq<> Boost::PlayEffects() {
     if (!fx) continue;
     if (auto* l = fx->GetComponent<LightingEffect>()) l->SetLight(from, m->object()->position());
   }
+}
+
+bool Boost::IsGoing(const Mahjong* m) {
+  if (!m || m->IsDestroying() || !m->object()->activeInHierarchy()) return true;  // pooled tiles are inactive
+  if (auto* b = dynamic_cast<const Boost*>(m)) return b->going_;
+  if (auto* l = dynamic_cast<const Balloon*>(m)) return l->collected;
+  return false;
 }
 
 // ---------------------------------------------------------------- destruction

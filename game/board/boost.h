@@ -55,6 +55,9 @@ class Boost : public Mahjong {
   eng::Seq<> DestroyIt() override;
   // Its destruction has begun (it is still in the grid until the gravity step takes it).
   bool going() const { return going_; }
+  // A piece an earlier firing of the same chain has taken: its destruction has begun but it
+  // stays in the grid until the chain's gravity step. It is not taken twice.
+  static bool IsGoing(const Mahjong* m);
 
   // Where the boost sounds and the vibration go; the scene wires them to the audio player.
   struct Sounds {

@@ -34,15 +34,6 @@ void AddUnique(std::vector<BoostRemoval>& v, const BoostRemoval& r) {
   v.push_back(r);
 }
 
-// A piece an earlier firing of the same chain has already taken: its destruction has begun
-// but it stays in the grid until the chain's gravity step. It is not taken twice.
-bool AlreadyGoing(const Mahjong* m) {
-  if (!m || m->IsDestroying() || !m->object()->activeInHierarchy()) return true;  // pooled tiles are inactive
-  if (auto* b = dynamic_cast<const Boost*>(m)) return b->going();
-  if (auto* l = dynamic_cast<const Balloon*>(m)) return l->collected;
-  return false;
-}
-
 // Splits items into free ones and locked ones; the locked ones that are not themselves in
 // `pieces` lose a level (those in it lose theirs in the clearing).
 template <class T> std::vector<T*> FreeOnes(const std::vector<T*>& items, const std::vector<Mahjong*>& pieces) {
@@ -242,7 +233,7 @@ Seq<std::vector<BoostRemoval>> Board::BoostItems(Boost* boost, bool final) {
 
   std::vector<Mahjong*> pieces;
   for (auto& h : area)
-    if (h && (h.get() == b.get() || !AlreadyGoing(h.get()))) pieces.push_back(h.get());
+    if (h && (h.get() == b.get() || !Boost::IsGoing(h.get()))) pieces.push_back(h.get());
   std::vector<Mahjong*> balloons = TouchNearItems(pieces);
   std::vector<Mahjong*> free = CheckkLockedMahjong(pieces);
   CheckBubble(free);
@@ -303,6 +294,12 @@ Seq<> Board::AddBoosterAction(eng::Vec2 screenPos) {
   if (!BoosterMode) co_return;
   // While the board is busy (a chain, a dialog) the press is ignored and the booster stays armed.
   if (gameOver || !InputAllowed()) co_return;
+  if (currentBoostType != BoostType::Hammer && !Boost::HasArea(currentBoostType)) {
+    // A stock of a type that clears nothing (a hand-edited save) would only eat a tile.
+    eng::Log::Error("Board: the booster " + std::to_string((int)currentBoostType) + " cannot be applied");
+    BoosterMode = false;
+    co_return;
+  }
   Mahjong* target = PieceAtScreen(*this, screenPos);
   if (!target || dynamic_cast<Boost*>(target) || !IsSuit(target->mahjongTypes)) co_return;
 

@@ -52,6 +52,13 @@ float Grad(int h, float x, float y) {
 
 }  // namespace
 
+// Lines flicker on their own numbers, never on the game's (a replayed level stays the same).
+uint32_t LightingEffect::NextSeed() {
+  static uint32_t next = 0x9e3779b9u;
+  next = next * 1664525u + 1013904223u;
+  return next;
+}
+
 float LightingEffect::PerlinNoise(float x, float y) {
   const int* p = Perm();
   int xi = (int)std::floor(x) & 255, yi = (int)std::floor(y) & 255;
@@ -67,11 +74,8 @@ float LightingEffect::PerlinNoise(float x, float y) {
 void LightingEffect::SetLight(Vec3 p1, Vec3 p2) {
   pos1 = p1.xy();
   pos2 = p2.xy();
-  if (!line) line = GetComponent<eng::LineRenderer>();
   UpdatePoints();
   eng::StartSeq(this, Flicker());
-  eng::Object* o = object();
-  eng::Delay(this, kLifetime, [o] { eng::Object::Destroy(o); });
 }
 
 void LightingEffect::UpdatePoints() {
@@ -88,16 +92,20 @@ void LightingEffect::UpdatePoints() {
 }
 
 eng::Seq<> LightingEffect::Flicker() {
+  // One sequence both flickers and ends the line: a magic ball draws a hundred of them.
+  const double end = eng::GameTime().time + kLifetime;
   for (;;) {
     co_await eng::EndOfFrame();
+    if (eng::GameTime().time >= end - 1e-6) break;
     UpdatePoints();
   }
+  eng::Object::Destroy(object());
 }
 
 eng::Object* MakeLightingObject(eng::Object* parent) {
   eng::Object* o = eng::Object::Create("Lighting", parent);
-  eng::Object* g = eng::Object::Create("Glow", o);
-  auto* glow = g->AddComponent<eng::LineRenderer>();
+  // The glow is drawn first: a wide faint line under the bright one, on the same object.
+  auto* glow = o->AddComponent<eng::LineRenderer>();
   glow->startWidth = 0.34f;
   glow->endWidth = 0.16f;
   glow->startColor = {0.45f, 0.75f, 1.f, 0.35f};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -33,7 +34,8 @@ class LightingEffect : public eng::Component {
 
  private:
   eng::Seq<> Flicker();
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{NextSeed()};
+  static uint32_t NextSeed();
 };
 
 // A lightning object (line, glow and effect) under `parent`.

@@ -364,9 +364,13 @@ void CompareUtil::FindSame(Mahjong* m) {
 
 MahjongPool* MahjongPool::Find() {
   if (!eng::Engine::TryGet()) return nullptr;
-  if (auto* p = Object::FindObjectOfType<MahjongPool>(true)) return p;
-  Object* o = Object::Create("MahjongPool");
-  return o->AddComponent<MahjongPool>();
+  // A clear returns a whole board of tiles at once: look through the scene only once.
+  static eng::Handle<MahjongPool> found;
+  if (MahjongPool* p = found.get(); p && !p->IsDestroying()) return p;
+  MahjongPool* p = Object::FindObjectOfType<MahjongPool>(true);
+  if (!p) p = Object::Create("MahjongPool")->AddComponent<MahjongPool>();
+  found = p;
+  return p;
 }
 
 Mahjong* MahjongPool::GetMahjong() {

@@ -86,6 +86,26 @@ TEST_F(BoostScene, MissileCatchesABombThatFiresAfterTheMissilesPiecesAreGone) {
   EXPECT_EQ(Popups(), 9) << "one popup per tile, none for boosts";
 }
 
+TEST_F(BoostScene, AChainFiresDepthFirstInAreaOrder) {
+  // The row of H holds V (column 2, with B2 in it) before B; V's chain comes first.
+  Play(MakeLevel(Filler(5, 6, {{0, 0}, {0, 2}, {0, 4}, {3, 2}})));
+  std::vector<eng::Handle<Boost>> boosts = {Place(0, 0, BoostType::MissileH), Place(0, 2, BoostType::MissileV),
+                                            Place(3, 2, BoostType::Bomb), Place(0, 4, BoostType::Bomb)};
+  // At each "make-booster" the boosts already fired are on their way out: so the order shows.
+  std::vector<int> goingAtEach;
+  items->onBooster = [&] {
+    int mask = 0;
+    for (size_t i = 0; i < boosts.size(); ++i)
+      if (!boosts[i] || boosts[i]->going()) mask |= 1 << i;
+    goingAtEach.push_back(mask);
+  };
+  Tap(0, 0);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(goingAtEach, (std::vector<int>{0b0000, 0b0001, 0b0011, 0b0111}));
+  EXPECT_EQ(CountPieces(board, MahjongTypes::boost), 0);
+  EXPECT_EQ(log->Count(events::kOneStep), 0);
+}
+
 TEST(BoostTypes, AddingIsCappedAtTheMagicBall) {
   EXPECT_EQ(Boost::AddBoostType(BoostType::MissileH, BoostType::MissileV), BoostType::MissileHV);
   EXPECT_EQ(Boost::AddBoostType(BoostType::Bomb, BoostType::Bomb), BoostType::BigBomb);
@@ -188,6 +208,18 @@ TEST_F(BoostScene, ABoosterOnABalloonOrEmptySpaceWaitsForATile) {
   EXPECT_EQ(items->boosters.size(), 1u);
   EXPECT_EQ(board->Pieces().size(), 1u) << "the bomb's 3 x 3 leaves only the first column";
   EXPECT_EQ(items->Collected("ballon"), 1);
+}
+
+TEST_F(BoostScene, ABoosterThatClearsNothingTakesNoTile) {
+  Play(MakeLevel({"w2 t4 w6"}));
+  int used = 0;
+  board->SetBoosterMode(true, static_cast<BoostType>(8), [&] { ++used; });
+  Tap(0, 1);
+  harness->Step(3);
+  EXPECT_EQ(PieceName(board->mahjongs.Get(0, 1)), "t4");
+  EXPECT_EQ(used, 0) << "nothing is taken from the stock";
+  EXPECT_FALSE(board->IsBoosterMode());
+  EXPECT_TRUE(items->destroys.empty());
 }
 
 TEST_F(BoostScene, TheHammerTakesOneLockOffALockedTile) {
