@@ -12,17 +12,17 @@ namespace {
 void PlayLevels(benchmark::State& state, tf::autoplay::BotKind bot) {
   static std::unique_ptr<tf::autoplay::Session> session;
   if (!session) session = std::make_unique<tf::autoplay::Session>(TILEFALL_BENCH_ASSET_DIR);
-  tf::autoplay::GameSpec spec;
-  spec.assetDir = TILEFALL_BENCH_ASSET_DIR;
-  spec.bot = bot;
-  spec.level = (int)state.range(0);
+  tf::autoplay::GameSetup setup;
+  setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
+  setup.bot = bot;
+  setup.level = (int)state.range(0);
   uint32_t seed = 1;
   double gameSeconds = 0, wallSeconds = 0;
   int64_t games = 0;
   for (auto _ : state) {
-    spec.seed = seed++;
+    setup.seed = seed++;
     auto t0 = std::chrono::steady_clock::now();
-    auto r = session->Play(spec);
+    auto r = session->Play(setup);
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     gameSeconds += r.gameSeconds;
     ++games;

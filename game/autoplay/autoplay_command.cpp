@@ -9,12 +9,12 @@
 namespace tf::autoplay {
 
 int RunAutoplayCommand(const eng::LaunchOptions& o, const std::string& assetDir, std::FILE* out, std::FILE* err) {
-  GameSpec spec;
-  spec.assetDir = assetDir;
-  spec.dataDir = o.engine.dataDir;
-  spec.level = o.level;
-  spec.dumpBoard = o.dumpBoard;
-  spec.bot = BotFromName(o.bot).value_or(BotKind::Greedy);
+  GameSetup setup;
+  setup.assetDir = assetDir;
+  setup.dataDir = o.engine.dataDir;
+  setup.level = o.level;
+  setup.dumpBoard = o.dumpBoard;
+  setup.bot = BotFromName(o.bot).value_or(BotKind::Greedy);
 
   if (!o.levelFile.empty()) {
     std::error_code ec;
@@ -35,7 +35,7 @@ int RunAutoplayCommand(const eng::LaunchOptions& o, const std::string& assetDir,
       if (res.errors.empty()) std::fprintf(err, "tilefall: %s: not a valid level\n", o.levelFile.c_str());
       return 2;
     }
-    spec.levelData = std::make_shared<const Level>(std::move(*res.level));
+    setup.levelData = std::make_shared<const Level>(std::move(*res.level));
   }
 
   MovesParse moves;
@@ -45,15 +45,15 @@ int RunAutoplayCommand(const eng::LaunchOptions& o, const std::string& assetDir,
       std::fprintf(err, "tilefall: %s\n", moves.error.c_str());
       return 2;
     }
-    spec.moves = &moves.moves;
+    setup.moves = &moves.moves;
   }
 
   std::vector<GameResult> games;
   int rc = 0;
   Session session(assetDir, o.engine.dataDir);
   for (int i = 0; i < o.runs; ++i) {
-    spec.seed = o.engine.seed + (uint32_t)i;
-    GameResult r = session.Play(spec);
+    setup.seed = o.engine.seed + (uint32_t)i;
+    GameResult r = session.Play(setup);
     if (r.failure == "no-level") {
       std::fprintf(err, "tilefall: %s\n", r.detail.c_str());
       return 2;

@@ -172,7 +172,7 @@ nlohmann::json CellJson(const rules::Cell& c) {
 
 class Game {
  public:
-  Game(const GameSpec& spec, GameResult& out) : spec_(spec), out_(out) {}
+  Game(const GameSetup& setup, GameResult& out) : setup_(setup), out_(out) {}
 
   void Run(eng::Engine& engine) {
     engine_ = &engine;
@@ -181,9 +181,9 @@ class Game {
     Step();
     Step();
     engine.input().SetTouchCount(0);
-    engine.random().Seed(spec_.seed);
-    LevelManager::currentLevelIndex = spec_.levelData ? 1 : spec_.level;
-    if (spec_.levelData || ShippedLevelOk()) {
+    engine.random().Seed(setup_.seed);
+    LevelManager::currentLevelIndex = setup_.levelData ? 1 : setup_.level;
+    if (setup_.levelData || ShippedLevelOk()) {
       watcher_.Listen();
       // The board loads the shipped level it starts with even when a level file is played;
       // a level it cannot load must not send the game to the home screen mid-run.
@@ -201,10 +201,10 @@ class Game {
  private:
   // A missing or broken shipped level would send the scene home; it is refused here instead.
   bool ShippedLevelOk() {
-    std::string file = LevelManager::LevelFile(spec_.level);
+    std::string file = LevelManager::LevelFile(setup_.level);
     if (file.empty()) {
       out_.failure = "no-level";
-      out_.detail = "no level " + std::to_string(spec_.level);
+      out_.detail = "no level " + std::to_string(setup_.level);
       return false;
     }
     LevelParseResult res = LoadLevelFile(file);
@@ -228,38 +228,38 @@ class Game {
   }
 
   void Play() {
-    engine_->scenes().LoadScene(spec_.levelData ? kFileSceneName : kSceneName);
+    engine_->scenes().LoadScene(setup_.levelData ? kFileSceneName : kSceneName);
     Step();
     Step();
     board_ = eng::Object::FindObjectOfType<Board>();
     lm_ = eng::Object::FindObjectOfType<LevelManager>();
     if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
     watcher_.board = board_;
-    if (spec_.levelData) {
-      lm_->ApplyLevel(spec_.levelData);
+    if (setup_.levelData) {
+      lm_->ApplyLevel(setup_.levelData);
       EventManager::Emit(events::kStartGame);
     }
-    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !spec_.levelData); }, kMoveBound))
+    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !setup_.levelData); }, kMoveBound))
       return Fail("stuck", "the level never became ready");
-    if (unavailable_ && !spec_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
+    if (unavailable_ && !setup_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
     const Level* L = lm_->currentLevel.get();
     out_.levelName = L ? L->name : "";
     startTime_ = Now();
-    const double deadline = startTime_ + spec_.maxGameSeconds;
+    const double deadline = startTime_ + setup_.maxGameSeconds;
     size_t next = 0;
     bool tapsWork = true;
     while (!watcher_.ended) {
-      if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)spec_.maxGameSeconds) + " s of game time");
+      if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)setup_.maxGameSeconds) + " s of game time");
       if (!ReadyForMove()) {
         Step();
         continue;
       }
       Move mv;
-      if (spec_.moves) {
-        if (next >= spec_.moves->size()) return Fail("moves-exhausted", "the game was still going after the last move");
-        mv = (*spec_.moves)[next++];
+      if (setup_.moves) {
+        if (next >= setup_.moves->size()) return Fail("moves-exhausted", "the game was still going after the last move");
+        mv = (*setup_.moves)[next++];
       } else {
-        mv = ChooseMove(spec_.bot, View(tapsWork));
+        mv = ChooseMove(setup_.bot, View(tapsWork));
       }
       if (!Valid(mv)) return Fail("bad-move", "move " + std::to_string(next) + " '" + FormatMove(mv) + "' does not fit the board");
       out_.played.push_back(mv);
@@ -356,7 +356,7 @@ class Game {
     out_.maxCombo = watcher_.maxCombo;
     out_.boostsMade = watcher_.boostsMade;
     out_.boostsFired = watcher_.boostsFired;
-    if (spec_.dumpBoard && board_) {
+    if (setup_.dumpBoard && board_) {
       rules::Grid g = watcher_.haveGrid ? watcher_.lastGrid : board_->Snapshot();
       nlohmann::json rows = nlohmann::json::array();
       for (int r = 0; r < g.rows(); ++r) {
@@ -381,7 +381,7 @@ class Game {
     }
   }
 
-  const GameSpec& spec_;
+  const GameSetup& setup_;
   GameResult& out_;
   eng::Engine* engine_ = nullptr;
   Board* board_ = nullptr;
@@ -429,18 +429,18 @@ Session::~Session() {
   EventManager::Reset();
 }
 
-GameResult PlayGame(const GameSpec& spec) {
-  Session s(spec.assetDir, spec.dataDir, spec.fixedDelta);
-  return s.Play(spec);
+GameResult PlayGame(const GameSetup& setup) {
+  Session s(setup.assetDir, setup.dataDir, setup.fixedDelta);
+  return s.Play(setup);
 }
 
-GameResult Session::Play(const GameSpec& spec) {
+GameResult Session::Play(const GameSetup& setup) {
   auto t0 = std::chrono::steady_clock::now();
   GameResult r;
-  r.level = spec.levelData ? 0 : spec.level;
-  r.seed = spec.seed;
-  r.bot = spec.moves ? "moves" : BotName(spec.bot);
-  Game(spec, r).Run(*impl_->engine);
+  r.level = setup.levelData ? 0 : setup.level;
+  r.seed = setup.seed;
+  r.bot = setup.moves ? "moves" : BotName(setup.bot);
+  Game(setup, r).Run(*impl_->engine);
   r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }

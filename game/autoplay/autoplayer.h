@@ -15,7 +15,7 @@
 
 namespace tf::autoplay {
 
-struct GameSpec {
+struct GameSetup {
   int level = 1;                            // a shipped level, unless `levelData` is set
   std::shared_ptr<const Level> levelData;   // a level already read and validated
   uint32_t seed = 0;
@@ -55,15 +55,15 @@ struct GameResult {
 };
 
 // One engine for many games: each game loads the level scene afresh and seeds the random
-// generator with its own seed, so a game depends only on its spec, not on the games before.
-// The asset and data directories and the frame delta of the specs are the session's.
+// generator with its own seed, so a game depends only on its setup, not on the games before.
+// The asset and data directories and the frame delta of the setups are the session's.
 class Session {
  public:
   explicit Session(const std::string& assetDir, const std::string& dataDir = {}, double fixedDelta = 1.0 / 60.0);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
-  GameResult Play(const GameSpec& spec);
+  GameResult Play(const GameSetup& setup);
 
  private:
   struct Impl;
@@ -71,7 +71,7 @@ class Session {
 };
 
 // One game in a session of its own.
-GameResult PlayGame(const GameSpec& spec);
+GameResult PlayGame(const GameSetup& setup);
 
 nlohmann::json ResultJson(const GameResult& r);
 // The summary of several games of one level and bot.

@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
       for (BotKind bot : {BotKind::Greedy, BotKind::Strong}) {
         std::vector<tf::autoplay::GameResult> games;
         for (int k = 0; k < runs; ++k) {
-          tf::autoplay::GameSpec spec;
-          spec.assetDir = assetDir;
-          spec.level = level;
-          spec.bot = bot;
-          spec.seed = (uint32_t)(seed + k);
-          games.push_back(session.Play(spec));
+          tf::autoplay::GameSetup setup;
+          setup.assetDir = assetDir;
+          setup.level = level;
+          setup.bot = bot;
+          setup.seed = (uint32_t)(seed + k);
+          games.push_back(session.Play(setup));
           if (games.back().failure == "no-level") {
             std::fprintf(stderr, "balance: %s\n", games.back().detail.c_str());
             return 2;

@@ -28,8 +28,8 @@ std::shared_ptr<Level> OneStepLevel(const std::vector<std::string>& rows, const 
   return L;
 }
 
-GameSpec Spec(std::shared_ptr<const Level> level, BotKind bot, uint32_t seed = 7) {
-  GameSpec s;
+GameSetup SetupFor(std::shared_ptr<const Level> level, BotKind bot, uint32_t seed = 7) {
+  GameSetup s;
   s.levelData = std::move(level);
   s.bot = bot;
   s.seed = seed;
@@ -65,7 +65,7 @@ TEST(AutoplayGame, BotWinsFixtureLevelsInTheOneColumnThatWins) {
     const std::string opening = "w5";
     Session session(TILEFALL_TEST_ASSET_DIR);
     for (BotKind bot : {BotKind::Greedy, BotKind::Strong}) {
-      GameResult r = session.Play(Spec(OneStepLevel(f.rows, opening, f.count), bot));
+      GameResult r = session.Play(SetupFor(OneStepLevel(f.rows, opening, f.count), bot));
       EXPECT_TRUE(r.won) << f.name << " / " << BotName(bot) << ": " << r.failure << " " << r.detail;
       ASSERT_EQ(r.played.size(), 1u) << f.name;
       EXPECT_EQ(r.played[0], Move::Drop(f.winning)) << f.name << " / " << BotName(bot);
@@ -79,7 +79,7 @@ TEST(AutoplayGame, BotWinsFixtureLevelsInTheOneColumnThatWins) {
     for (int c = 0; c < 5; ++c) {
       if (c == f.winning) continue;
       std::vector<Move> moves{Move::Drop(c)};
-      GameSpec s = Spec(OneStepLevel(f.rows, opening, f.count), BotKind::Greedy);
+      GameSetup s = SetupFor(OneStepLevel(f.rows, opening, f.count), BotKind::Greedy);
       s.moves = &moves;
       GameResult r = session.Play(s);
       EXPECT_FALSE(r.won) << f.name << " column " << c;
@@ -152,7 +152,7 @@ TEST_F(SharedRules, TappedBoostLeavesWhatTheBotExpects) {
 }
 
 TEST(AutoplayGame, SameLevelSeedAndBotPlayTheSameGameAndReplaysMatch) {
-  GameSpec s;
+  GameSetup s;
   s.assetDir = TILEFALL_TEST_ASSET_DIR;
   s.level = 2;
   s.bot = BotKind::Strong;
@@ -173,7 +173,7 @@ TEST(AutoplayGame, SameLevelSeedAndBotPlayTheSameGameAndReplaysMatch) {
   EXPECT_TRUE(other.ended());  // played in between, it must not leak into the replayed seed
 
   // The recorded moves replayed on the same seed give the same game.
-  GameSpec replay = s;
+  GameSetup replay = s;
   replay.moves = &a.played;
   GameResult r = session.Play(replay);
   auto ja = Comparable(a), jr = Comparable(r);
@@ -198,7 +198,7 @@ TEST(AutoplaySmoke, FirstFiveLevelsEnd) {
   Session session(TILEFALL_TEST_ASSET_DIR);
   for (int level = 1; level <= 5; ++level)
     for (uint32_t seed : {1u, 2u}) {
-      GameSpec s;
+      GameSetup s;
       s.assetDir = TILEFALL_TEST_ASSET_DIR;
       s.level = level;
       s.seed = seed;
