@@ -187,8 +187,10 @@ void RegisterItemTemplates() {
     o->AddComponent<Bubble>();
     Object* img = Object::Create("Image", o);
     auto* s = img->AddComponent<eng::SpriteRenderer>(Sprite("Textures/Pieces/bubble"));
-    s->size = eng::Vec2{1.14f, 1.14f};
-    s->sortingOrder = 2;
+    // Drawn over the piece it holds, see-through, so the player sees which tiles sit in one.
+    s->size = eng::Vec2{1.2f, 1.2f};
+    s->tint = {1, 1, 1, 0.55f};
+    s->sortingOrder = tile_order::kLock + 1;
     // Shrunk until a piece sits on it: the board sets every bubble's look after the build.
     img->localScale = {0.8f, 0.8f, 1};
     return o;
