@@ -9,6 +9,7 @@
 #include "engine/boot/cli.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
+#include "game/autoplay/autoplay_command.h"
 #include "game/board/gallery_scenes.h"
 #include "game/board/level_manager.h"
 #include "game/toolkit/localization/localization_model.h"
@@ -41,12 +42,9 @@ int main(int argc, char** argv) {
     std::fputs(eng::Usage().c_str(), stdout);
     return 0;
   }
-  // Accepted by the parser for the game's later features; refused until they exist.
-  if (opt.autoplay || opt.runs != 1) {
-    std::fprintf(stderr, "tilefall: --autoplay and --runs are not available in this build\n");
-    return 2;
-  }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
+  // Autoplay boots an engine of its own for every game.
+  if (opt.autoplay) return tf::autoplay::RunAutoplayCommand(opt, opt.engine.assetDir, stdout, stderr);
 
   auto engine = eng::CreateEngine(opt.engine);
   if (!opt.lang.empty()) {

@@ -28,7 +28,12 @@ std::string Usage() {
          "  --window WxH         window size in pixels (default 540x960)\n"
          "  --lang CODE          interface language\n"
          "  --autoplay           let the computer play\n"
-         "  --runs K             autoplay runs\n";
+         "  --runs K             autoplay: games to play, with seeds S, S+1, ... (default 1)\n"
+         "  --bot greedy|strong  autoplay: how well the computer plays (default greedy)\n"
+         "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
+         "  --record FILE        autoplay: write the moves of the game to FILE\n"
+         "  --level-file PATH    autoplay: play this level file instead of a shipped level\n"
+         "  --dump-board         autoplay: print the final grid as JSON after each game\n";
 }
 
 CliResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -51,6 +56,16 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       o.engine.manualClock = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--dump-board") {
+      o.dumpBoard = true;
+    } else if (a == "--bot") {
+      if (!value(v) || (v != "greedy" && v != "strong")) return fail("--bot needs 'greedy' or 'strong', got '" + v + "'");
+      o.bot = v;
+    } else if (a == "--moves" || a == "--record" || a == "--level-file") {
+      if (!value(v) || v.empty()) return fail(a + " needs a file name");
+      if (a == "--moves") o.movesFile = v;
+      else if (a == "--record") o.recordFile = v;
+      else o.levelFile = v;
     } else if (a == "--data-dir" || a == "--asset-dir" || a == "--scene" || a == "--screenshot" || a == "--lang") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (a == "--data-dir") o.engine.dataDir = v;
@@ -83,6 +98,17 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
+  const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
+                            !o.levelFile.empty() || o.dumpBoard;
+  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record, --level-file and --dump-board need --autoplay");
+  if (o.autoplay) {
+    if (!o.engine.headless) return fail("--autoplay needs --headless");
+    if (o.level == 0 && o.levelFile.empty()) return fail("--autoplay needs --level N or --level-file PATH");
+    if (o.level != 0 && !o.levelFile.empty()) return fail("--level and --level-file cannot both be given");
+    if (!o.recordFile.empty() && o.runs != 1) return fail("--record writes one game; use it with --runs 1");
+    if (!o.recordFile.empty() && !o.movesFile.empty() && o.recordFile == o.movesFile)
+      return fail("--record would overwrite the --moves file");
+  }
   return CliResult{o, {}};
 }
 

@@ -17,6 +17,11 @@ struct LaunchOptions {
   std::string lang;
   bool autoplay = false;
   int runs = 1;
+  std::string bot = "greedy";  // autoplay strength: "greedy" or "strong"
+  std::string movesFile;       // replay these moves instead of the bot
+  std::string recordFile;      // write the moves of the game here
+  std::string levelFile;       // play this level file instead of a shipped level
+  bool dumpBoard = false;      // print the final grid after each game
   bool help = false;
 };
 

@@ -24,6 +24,9 @@ struct EngineOptions {
   uint32_t seed = 0;
   bool hasSeed = false;
   int windowWidth = 540, windowHeight = 960;
+  // False: frames are simulated but nothing is drawn (autoplay, simulations); the renderer
+  // stays for its screen size.
+  bool draw = true;
 };
 
 // A part of the engine that runs at fixed points of every frame (sequences, tweens,

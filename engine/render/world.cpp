@@ -38,7 +38,7 @@ void WorldRenderService::OnRender() { RenderAll(); }
 void WorldRenderService::RenderAll() {
   Engine* e = Engine::TryGet();
   Renderer* r = e ? e->Service<Renderer>() : nullptr;
-  if (!r || !r->wantsDrawing()) return;
+  if (!r || !e->options().draw || !r->wantsDrawing()) return;
   for (Camera* c : Camera::allCameras()) RenderCamera(*c, *r);
 }
 

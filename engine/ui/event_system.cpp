@@ -157,7 +157,7 @@ void EventSystem::Route(const PointerEvent& e) {
 void CanvasRenderPass::OnRender() {
   triangles_ = 0;
   Renderer* r = Engine::Get().Service<Renderer>();
-  if (!r) return;
+  if (!r || !Engine::Get().options().draw) return;
   UiMesh mesh;
   for (const UiDrawItem& it : CollectInterface()) {
     if (it.alpha <= 0) continue;

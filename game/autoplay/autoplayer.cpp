@@ -1,0 +1,498 @@
+#include "game/autoplay/autoplayer.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "engine/boot/boot.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "game/board/board.h"
+#include "game/board/board_pieces.h"
+#include "game/board/event_manager.h"
+#include "game/board/level_manager.h"
+#include "game/board/mahjong.h"
+#include "game/board/prepare_board.h"
+#include "game/scenes/game_entry.h"
+#include "game/scenes/russion_scene.h"
+
+namespace tf::autoplay {
+namespace {
+
+constexpr const char* kSceneName = "AutoplayLevel";
+constexpr const char* kFileSceneName = "AutoplayLevelFile";  // the level is given, not loaded
+constexpr const char* kIdleScene = "AutoplayIdle";
+// A drop or a tap that has not settled after this long means the board is stuck.
+constexpr double kMoveBound = 30.0;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char tmpl[] = "/tmp/tilefall-autoplay-XXXXXX";
+    if (mkdtemp(tmpl)) path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+rules::Cell CellOf(const Mahjong* m) {
+  rules::Cell c;
+  if (!m) return c;
+  c.type = m->mahjongTypes;
+  c.number = m->number;
+  c.lockedLevel = m->lockedLevel;
+  c.isSpecial = m->isSpecial;
+  c.disableDestroy = m->disableDestroy;
+  return c;
+}
+
+bool GoalCounts(const TargetContent& t, const Mahjong* m) {
+  if (!m || t.targetType == TargetType::Collect) return false;
+  if (m->mahjongTypes != t.type || m->number != t.number) return false;
+  return (t.targetType == TargetType::DestroySpecial) == m->isSpecial;
+}
+
+// What the player sees of the game from the bus: steps, chains, the pieces cleared (for the
+// score and the goal counts) and the end.
+class Watcher : public eng::Lifetime {
+ public:
+  Board* board = nullptr;
+  std::shared_ptr<const Level> level;
+  std::vector<int> goalDone;
+  int readyPlays = 0, oneSteps = 0;
+  int score = 0, combos = 0, maxCombo = 0, boostsMade = 0, boostsFired = 0;
+  bool ended = false, won = false, winDialog = false;
+  std::string failure;
+  double endTime = 0;
+  rules::Grid lastGrid;
+  bool haveGrid = false;
+
+  void Listen() {
+    auto on = [this](const char* e, std::function<void(EventParam)> f) { EventManager::On(e, this, "autoplay", std::move(f)); };
+    on(events::kLevelLoaded, [this](EventParam) {
+      if (auto* lm = eng::Object::FindObjectOfType<LevelManager>()) level = lm->currentLevel;
+      goalDone.assign(level ? level->targets.size() : 0, 0);
+    });
+    on(events::kGameReadyPlay, [this](EventParam) { ++readyPlays; });
+    on(events::kOneStep, [this](EventParam) {
+      ++oneSteps;
+      if (board) {
+        lastGrid = board->Snapshot();
+        haveGrid = true;
+      }
+    });
+    on(events::kMakeCombo, [this](EventParam p) {
+      ++combos;
+      if (auto* w = p.As<IntParamWrap>()) maxCombo = std::max(maxCombo, w->value);
+    });
+    on(events::kDestroyMahjongs, [this](EventParam p) { OnDestroyed(p.As<MahjongsWrap>()); });
+    on(events::kMakeBooster, [this](EventParam) {
+      if (!ended) ++boostsFired;
+    });
+    on(events::kWinDialog, [this](EventParam) { winDialog = true; });
+    on(events::kLevelClear, [this](EventParam) { End(true, ""); });
+    on(events::kLevelFailed, [this](EventParam p) {
+      auto* w = p.As<FailedWrap>();
+      End(false, w ? w->failedType : "failed");
+    });
+  }
+  void Forget() {
+    for (const char* e : {events::kLevelLoaded, events::kGameReadyPlay, events::kOneStep, events::kMakeCombo,
+                          events::kDestroyMahjongs, events::kMakeBooster, events::kWinDialog, events::kLevelClear,
+                          events::kLevelFailed})
+      EventManager::Off(e, this, "autoplay");
+  }
+
+  std::vector<GoalLeft> OpenGoals() const {
+    std::vector<GoalLeft> out;
+    if (!level) return out;
+    for (size_t i = 0; i < level->targets.size(); ++i) {
+      const TargetContent& t = level->targets[i];
+      int left = t.targetCount - (i < goalDone.size() ? goalDone[i] : 0);
+      if (left > 0) out.push_back({t.type, t.number, t.targetType, left});
+    }
+    return out;
+  }
+
+ private:
+  void End(bool w, const std::string& why) {
+    if (ended) return;
+    ended = true;
+    won = w;
+    failure = why;
+    endTime = eng::GameTime().time;
+  }
+  // As the level's score counts: every clear the board reports adds ComputeScore(n) for its n
+  // pieces, the boosts fired at a win included. A match that leaves a boost reports its landed
+  // tile alone first, then the rest.
+  void OnDestroyed(const MahjongsWrap* w) {
+    if (!w || (ended && !won) || winDialog) return;
+    int n = (int)w->mahjongs.size();
+    if (n > 0) score += rules::ComputeScore(n);
+    if (ended) return;
+    if (n == 1 && board) {
+      const Mahjong* m = w->mahjongs[0];
+      const Mahjong* there = m ? board->mahjongs.Get(m->row, m->col) : nullptr;
+      if (there && there != m && dynamic_cast<const Boost*>(there)) ++boostsMade;
+    }
+    for (const Mahjong* m : w->mahjongs) Count(m);
+  }
+  void Count(const Mahjong* m) {
+    if (!level) return;
+    goalDone.resize(level->targets.size(), 0);
+    for (size_t i = 0; i < level->targets.size(); ++i)
+      if (GoalCounts(level->targets[i], m)) ++goalDone[i];
+  }
+};
+
+int StarsFor(int score, const std::vector<int>& thresholds) {
+  int n = 0;
+  for (int t : thresholds) {
+    if (score < t) break;
+    ++n;
+  }
+  return std::min(n, 3);
+}
+
+nlohmann::json CellJson(const rules::Cell& c) {
+  if (c.empty()) return nullptr;
+  nlohmann::json j{{"kind", KindName(c.type)}, {"number", c.number}, {"lock", c.lockedLevel}, {"gold", c.isSpecial}};
+  if (c.type == MahjongTypes::boost) j["boost"] = (int)c.boostType;
+  return j;
+}
+
+class Game {
+ public:
+  Game(const GameSetup& setup, GameResult& out) : setup_(setup), out_(out) {}
+
+  void Run(eng::Engine& engine) {
+    engine_ = &engine;
+    // Whatever the last game left is unloaded before the seed is set.
+    engine.scenes().LoadScene(kIdleScene);
+    Step();
+    Step();
+    engine.input().SetTouchCount(0);
+    engine.random().Seed(setup_.seed);
+    LevelManager::currentLevelIndex = setup_.levelData ? 1 : setup_.level;
+    if (setup_.levelData || ShippedLevelOk()) {
+      watcher_.Listen();
+      // The board loads the shipped level it starts with even when a level file is played;
+      // a level it cannot load must not send the game to the home screen mid-run.
+      LevelManager::levelUnavailable.Add(&watcher_, [this](int n) { unavailable_ = n; });
+      Play();
+      LevelManager::levelUnavailable.RemoveOwner(&watcher_);
+      watcher_.Forget();
+    }
+    engine.scenes().LoadScene(kIdleScene);
+    Step();
+    LevelManager::currentLevelIndex = 1;
+    engine_ = nullptr;
+  }
+
+ private:
+  // A missing or broken shipped level would send the scene home; it is refused here instead.
+  bool ShippedLevelOk() {
+    std::string file = LevelManager::LevelFile(setup_.level);
+    if (file.empty()) {
+      out_.failure = "no-level";
+      out_.detail = "no level " + std::to_string(setup_.level);
+      return false;
+    }
+    LevelParseResult res = LoadLevelFile(file);
+    if (!res.ok()) {
+      out_.failure = "no-level";
+      for (const auto& e : res.errors) out_.detail += (out_.detail.empty() ? "" : "; ") + e;
+      return false;
+    }
+    return true;
+  }
+
+  void Step() { engine_->Step(); }
+  double Now() const { return engine_->time().time; }
+  bool StepUntil(const std::function<bool()>& cond, double seconds) {
+    double end = Now() + seconds;
+    while (!cond()) {
+      if (Now() >= end) return false;
+      Step();
+    }
+    return true;
+  }
+
+  void Play() {
+    engine_->scenes().LoadScene(setup_.levelData ? kFileSceneName : kSceneName);
+    Step();
+    Step();
+    board_ = eng::Object::FindObjectOfType<Board>();
+    lm_ = eng::Object::FindObjectOfType<LevelManager>();
+    if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
+    watcher_.board = board_;
+    if (setup_.levelData) {
+      lm_->ApplyLevel(setup_.levelData);
+      EventManager::Emit(events::kStartGame);
+    }
+    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !setup_.levelData); }, kMoveBound))
+      return Fail("stuck", "the level never became ready");
+    if (unavailable_ && !setup_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
+    const Level* L = lm_->currentLevel.get();
+    out_.levelName = L ? L->name : "";
+    startTime_ = Now();
+    const double deadline = startTime_ + setup_.maxGameSeconds;
+    size_t next = 0;
+    bool tapsWork = true;
+    while (!watcher_.ended) {
+      if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)setup_.maxGameSeconds) + " s of game time");
+      if (!ReadyForMove()) {
+        Step();
+        continue;
+      }
+      Move mv;
+      if (setup_.moves) {
+        if (next >= setup_.moves->size()) return Fail("moves-exhausted", "the game was still going after the last move");
+        mv = (*setup_.moves)[next++];
+      } else {
+        mv = ChooseMove(setup_.bot, View(tapsWork));
+      }
+      if (!Valid(mv)) return Fail("bad-move", "move " + std::to_string(next) + " '" + FormatMove(mv) + "' does not fit the board");
+      out_.played.push_back(mv);
+      if (mv.kind == Move::Kind::Drop) {
+        if (!DoDrop(mv.col)) return Fail("stuck", "a drop into column " + std::to_string(mv.col) + " never settled");
+      } else {
+        rules::Grid before = board_->Snapshot();
+        if (!DoTap(mv.row, mv.col)) return Fail("stuck", "a boost tap never settled");
+        // A board that does not fire tapped boosts is not tapped again this game.
+        if (board_->Snapshot().Format() == before.Format()) tapsWork = false;
+      }
+    }
+    out_.gameSeconds = watcher_.endTime - startTime_;
+    // The last move's own step arrives once its chain has settled.
+    StepUntil([&] { return watcher_.oneSteps >= drops_; }, kMoveBound);
+    // The boosts left on the board fire at a win and still score.
+    if (watcher_.won) StepUntil([&] { return watcher_.winDialog; }, kMoveBound);
+    Finish();
+  }
+
+  bool ReadyForMove() const {
+    return !board_->gameOver && board_->InputAllowed() && board_->activeMahjong && !board_->IsBoosterMode();
+  }
+
+  bool Valid(const Move& m) const {
+    if (m.col < 0 || m.col >= board_->cols()) return false;
+    if (m.kind == Move::Kind::Drop) return true;
+    Mahjong* p = board_->mahjongs.Get(m.row, m.col);
+    return p && p->mahjongTypes == MahjongTypes::boost;
+  }
+
+  BotView View(bool tapsWork) const {
+    BotView v;
+    v.grid = board_->Snapshot();
+    v.hanging = CellOf(board_->activeMahjong.get());
+    if (board_->prepareBoard)
+      for (Mahjong* q : board_->prepareBoard->tiles()) v.queue.push_back(CellOf(q));
+    v.mode = board_->gameMode;
+    v.goals = watcher_.OpenGoals();
+    v.tapBoosts = tapsWork;
+    return v;
+  }
+
+  eng::Vec2 Screen(int row, int col) const {
+    eng::Vec3 w = board_->GetPositionOfBoard(row, col);
+    eng::Camera* cam = board_->MainCamera ? board_->MainCamera : eng::Camera::main();
+    if (!cam) return {w.x, w.y};
+    eng::Vec3 s = cam->WorldToScreenPoint(w);
+    return {s.x, s.y};
+  }
+
+  bool DoDrop(int col) {
+    int top = board_->rows() - 1;
+    Mahjong* a = board_->activeMahjong.get();
+    auto& in = engine_->input();
+    int steps = watcher_.oneSteps;
+    in.QueuePointer({eng::PointerPhase::Down, Screen(top, a->col)});
+    Step();
+    in.QueuePointer({eng::PointerPhase::Move, Screen(top, col)});
+    Step();
+    in.QueuePointer({eng::PointerPhase::Up, Screen(top, col)});
+    Step();
+    ++drops_;
+    return StepUntil([&] { return watcher_.oneSteps > steps || watcher_.ended; }, kMoveBound);
+  }
+
+  bool DoTap(int row, int col) {
+    auto& in = engine_->input();
+    in.QueuePointer({eng::PointerPhase::Down, Screen(row, col)});
+    Step();
+    in.QueuePointer({eng::PointerPhase::Up, Screen(row, col)});
+    Step();
+    return StepUntil([&] { return watcher_.ended || ReadyForMove(); }, kMoveBound);
+  }
+
+  void Fail(const std::string& why, const std::string& detail) {
+    out_.failure = why;
+    out_.detail = detail;
+    out_.gameSeconds = engine_ ? Now() - startTime_ : 0;
+    Finish();
+  }
+
+  void Finish() {
+    if (out_.failure.empty() && watcher_.ended) {
+      out_.won = watcher_.won;
+      out_.failure = watcher_.won ? "" : watcher_.failure;
+    }
+    // A drop whose step was cut short by the end still used a step.
+    out_.steps = std::max(watcher_.oneSteps, watcher_.ended ? drops_ : watcher_.oneSteps);
+    out_.score = watcher_.score;
+    const Level* L = lm_ ? lm_->currentLevel.get() : nullptr;
+    out_.stars = out_.won && L ? StarsFor(out_.score, L->starScores) : 0;
+    out_.combos = watcher_.combos;
+    out_.maxCombo = watcher_.maxCombo;
+    out_.boostsMade = watcher_.boostsMade;
+    out_.boostsFired = watcher_.boostsFired;
+    if (setup_.dumpBoard && board_) {
+      rules::Grid g = watcher_.haveGrid ? watcher_.lastGrid : board_->Snapshot();
+      nlohmann::json rows = nlohmann::json::array();
+      for (int r = 0; r < g.rows(); ++r) {
+        nlohmann::json row = nlohmann::json::array();
+        for (int c = 0; c < g.cols(); ++c) row.push_back(CellJson(g.At(r, c)));
+        rows.push_back(std::move(row));
+      }
+      nlohmann::json goals = nlohmann::json::array();
+      if (L)
+        for (size_t i = 0; i < L->targets.size(); ++i) {
+          const TargetContent& t = L->targets[i];
+          int done = i < watcher_.goalDone.size() ? watcher_.goalDone[i] : 0;
+          goals.push_back({{"kind", KindName(t.type)},
+                           {"number", t.number},
+                           {"type", t.targetType == TargetType::Collect ? "collect"
+                                    : t.targetType == TargetType::DestroySpecial ? "gold" : "destroy"},
+                           {"need", t.targetCount},
+                           {"done", std::min(done, t.targetCount)}});
+        }
+      out_.board = {{"rows", g.rows()}, {"cols", g.cols()}, {"cells", std::move(rows)},
+                    {"score", out_.score}, {"steps", out_.steps}, {"goals", std::move(goals)}};
+    }
+  }
+
+  const GameSetup& setup_;
+  GameResult& out_;
+  eng::Engine* engine_ = nullptr;
+  Board* board_ = nullptr;
+  LevelManager* lm_ = nullptr;
+  Watcher watcher_;
+  double startTime_ = 0;
+  int drops_ = 0;
+  int unavailable_ = 0;
+};
+
+}  // namespace
+
+struct Session::Impl {
+  ScratchDir scratch;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+Session::Session(const std::string& assetDir, const std::string& dataDir, double fixedDelta)
+    : impl_(std::make_unique<Impl>()) {
+  eng::EngineOptions o;
+  o.headless = true;
+  o.manualClock = true;
+  o.fixedDelta = fixedDelta;
+  o.assetDir = assetDir;
+  o.dataDir = dataDir.empty() ? impl_->scratch.path() : dataDir;
+  o.hasSeed = true;
+  o.draw = false;
+  EventManager::Reset();
+  impl_->engine = eng::CreateEngine(o);
+  eng::Engine& e = *impl_->engine;
+  tf::RegisterGame(e);
+  RussionOptions shipped;
+  shipped.withStarter = false;
+  RussionOptions file = shipped;
+  file.autoStart = false;
+  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildRussionScene(s, shipped); });
+  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildRussionScene(s, file); });
+  e.scenes().Register(kIdleScene, [](eng::Scene&) {});
+}
+
+Session::~Session() {
+  impl_->engine->NotifyQuit();
+  tf::ShutdownGame();
+  impl_->engine.reset();
+  EventManager::Reset();
+}
+
+GameResult PlayGame(const GameSetup& setup) {
+  Session s(setup.assetDir, setup.dataDir, setup.fixedDelta);
+  return s.Play(setup);
+}
+
+GameResult Session::Play(const GameSetup& setup) {
+  auto t0 = std::chrono::steady_clock::now();
+  GameResult r;
+  r.level = setup.levelData ? 0 : setup.level;
+  r.seed = setup.seed;
+  r.bot = setup.moves ? "moves" : BotName(setup.bot);
+  Game(setup, r).Run(*impl_->engine);
+  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return r;
+}
+
+nlohmann::json ResultJson(const GameResult& r) {
+  // Shipped levels by number, level files by name.
+  nlohmann::json j{{"level", r.level > 0 || r.levelName.empty() ? nlohmann::json(r.level) : nlohmann::json(r.levelName)},
+                   {"seed", r.seed},
+                   {"bot", r.bot},
+                   {"won", r.won},
+                   {"failure", r.failure.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.failure)},
+                   {"steps", r.steps},
+                   {"score", r.score},
+                   {"stars", r.stars},
+                   {"combos", r.combos},
+                   {"maxCombo", r.maxCombo},
+                   {"boostsMade", r.boostsMade},
+                   {"boostsFired", r.boostsFired},
+                   {"gameSeconds", std::round(r.gameSeconds * 1000) / 1000},
+                   {"wallMs", std::round(r.wallMs * 10) / 10}};
+  if (!r.detail.empty()) j["detail"] = r.detail;
+  return j;
+}
+
+nlohmann::json SummaryJson(const std::vector<GameResult>& games) {
+  int wins = 0, ended = 0;
+  double stars = 0, steps = 0, score = 0, gameS = 0, wallMs = 0;
+  for (const GameResult& g : games) {
+    wins += g.won;
+    ended += g.ended();
+    stars += g.stars;
+    steps += g.steps;
+    score += g.score;
+    gameS += g.gameSeconds;
+    wallMs += g.wallMs;
+  }
+  double n = games.empty() ? 1 : (double)games.size();
+  auto r2 = [](double v) { return std::round(v * 100) / 100; };
+  nlohmann::json j{{"summary", true},
+                   {"level", games.empty() ? nlohmann::json(nullptr) : ResultJson(games[0])["level"]},
+                   {"bot", games.empty() ? "" : games[0].bot},
+                   {"games", games.size()},
+                   {"wins", wins},
+                   {"unfinished", (int)games.size() - ended},
+                   {"winRate", r2(wins / n)},
+                   {"avgStars", r2(stars / n)},
+                   {"avgSteps", r2(steps / n)},
+                   {"avgScore", r2(score / n)},
+                   {"gameSeconds", r2(gameS)},
+                   {"wallMs", r2(wallMs)},
+                   {"speedup", wallMs > 0 ? std::round(gameS * 1000 / wallMs) : 0.0}};
+  return j;
+}
+
+}  // namespace tf::autoplay
