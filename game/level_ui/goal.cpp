@@ -11,6 +11,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/app/ldebug.h"
 #include "game/board/board_pieces.h"
+#include "game/board/items/items.h"
 #include "game/board/mahjong.h"
 
 namespace tf {
@@ -173,22 +174,16 @@ eng::Seq<> GoalItem::FlyToPos(eng::Vec3 position) {
 
 std::vector<eng::Object*> CollectedPieces::Objects(const CollectItemWrap& w) {
   std::vector<eng::Object*> out;
-  auto add = [&out](const auto& list, const auto& toObject) {
+  auto add = [&out](const auto& list) {
     if (!list) return;
-    for (auto* piece : *list) out.push_back(piece && toObject ? toObject(piece) : nullptr);
+    for (auto* piece : *list) out.push_back(piece ? piece->gameObject() : nullptr);
   };
   const std::string& t = w.collectType;
-  if (t == "bubble" && w.bubbles) {
-    for (Bubble* b : *w.bubbles) out.push_back(b ? b->gameObject() : nullptr);
-  } else if (t == "appleTree") {
-    add(w.appleTrees, appleTreeObject);
-  } else if (t == "ballon") {
-    add(w.balloons, balloonObject);
-  } else if (t == "chest") {
-    add(w.chests, chestObject);
-  } else if (t == "toy") {
-    add(w.toys, toyObject);
-  }
+  if (t == "bubble") add(w.bubbles);
+  else if (t == "appleTree") add(w.appleTrees);
+  else if (t == "ballon") add(w.balloons);
+  else if (t == "chest") add(w.chests);
+  else if (t == "toy") add(w.toys);
   return out;
 }
 

@@ -63,14 +63,8 @@ class GoalItem : public eng::Component {
 };
 
 // The objects of the pieces a collect event carries, one per listed piece, for the flying
-// copies' start. Bubbles are known here; the other item pieces come with the item rules,
-// which plug in how to reach their objects. A piece without a known object flies from the
-// middle of the board.
+// copies' start. A piece that is gone flies from the middle of the board.
 struct CollectedPieces {
-  static inline std::function<eng::Object*(AppleTree*)> appleTreeObject;
-  static inline std::function<eng::Object*(Balloon*)> balloonObject;
-  static inline std::function<eng::Object*(Chest*)> chestObject;
-  static inline std::function<eng::Object*(Toy*)> toyObject;
   static std::vector<eng::Object*> Objects(const CollectItemWrap& w);
 };
 
