@@ -43,6 +43,8 @@ void BM_MagicBallOverAFullBoard(benchmark::State& state) {
   o.assetDir = TILEFALL_BENCH_ASSET_DIR;
   o.seed = 7;
   o.hasSeed = true;
+  // Argument 0 leaves out building the world and interface meshes (rendering has its own budget).
+  o.draw = state.range(0) != 0;
   auto engine = eng::CreateEngine(o);
   RussionOptions opt;
   opt.withStarter = false;
@@ -110,6 +112,6 @@ void BM_MagicBallOverAFullBoard(benchmark::State& state) {
   EventManager::Reset();
   engine->NotifyQuit();
 }
-BENCHMARK(BM_MagicBallOverAFullBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MagicBallOverAFullBoard)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
