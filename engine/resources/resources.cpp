@@ -149,4 +149,11 @@ Resources& Res() {
   return *r;
 }
 
+SpritePtr OptionalSprite(const std::string& path, float pivotX, float pivotY) {
+  Engine* e = Engine::TryGet();
+  Resources* r = e ? e->Service<Resources>() : nullptr;
+  if (!r || r->FindFile(path, {".png"}).empty()) return nullptr;
+  return r->LoadSprite(path, pivotX, pivotY);
+}
+
 }  // namespace eng

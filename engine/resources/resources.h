@@ -60,4 +60,8 @@ class Resources {
 // The running engine's resources; throws std::logic_error when no engine runs or none was added.
 Resources& Res();
 
+// A picture that may be absent (a theme without a cover, a boost without art): the sprite when
+// the file exists, nullptr silently otherwise — also when no engine or resources service runs.
+SpritePtr OptionalSprite(const std::string& path, float pivotX = 0.5f, float pivotY = 0.5f);
+
 }  // namespace eng

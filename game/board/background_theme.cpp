@@ -9,12 +9,7 @@ namespace tf {
 
 namespace {
 
-eng::SpritePtr Load(const std::string& path, float px, float py) {
-  eng::Engine* e = eng::Engine::TryGet();
-  eng::Resources* r = e ? e->Service<eng::Resources>() : nullptr;
-  if (!r || r->FindFile(path, {".png"}).empty()) return nullptr;
-  return r->LoadSprite(path, px, py);
-}
+eng::SpritePtr Load(const std::string& path, float px, float py) { return eng::OptionalSprite(path, px, py); }
 
 // Shows the part with the picture, or hides it when there is none.
 void Show(eng::Object* part, eng::SpritePtr sprite) {

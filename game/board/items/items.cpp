@@ -24,11 +24,7 @@ eng::Resources* Res() {
   return e ? e->Service<eng::Resources>() : nullptr;
 }
 
-eng::SpritePtr Sprite(const std::string& path) {
-  eng::Resources* r = Res();
-  if (!r || r->FindFile(path, {".png"}).empty()) return nullptr;
-  return r->LoadSprite(path, 0.5f, 0.5f);
-}
+eng::SpritePtr Sprite(const std::string& path) { return eng::OptionalSprite(path); }
 
 // A removed item takes no more pointer hits while it waits to be freed.
 void StopHits(Mahjong* m) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/toolkit/localization/special_tag_replacer.h"
+#include "game/toolkit/localization/tag_replacer.h"
 
 namespace eng::ui {
 class Text;

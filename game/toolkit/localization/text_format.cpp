@@ -63,7 +63,7 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 }  // namespace tf
 
-#include "game/toolkit/localization/special_tag_replacer.h"
+#include "game/toolkit/localization/tag_replacer.h"
 
 namespace tf {
 std::string ApplyReplacers(std::string text, const std::vector<SpecialTagReplacer>& replacers) {

@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/localization/localized_text.h"
-#include "game/toolkit/localization/special_tag_replacer.h"
+#include "game/toolkit/localization/tag_replacer.h"
 #include "game/toolkit/localization/text_format.h"
 #include "support/harness.h"
 
