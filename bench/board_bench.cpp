@@ -1,5 +1,6 @@
 // The board's rules on a full 10 x 10 grid, and one whole drop with its chain on the real
 // board at simulated time.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -83,31 +84,12 @@ void BM_PlainChainAfterLargeClear(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainChainAfterLargeClear);
 
-struct ScratchDir {
-  std::string path;
-  ScratchDir() {
-    char tmpl[] = "/tmp/tilefall-bench-XXXXXX";
-    path = mkdtemp(tmpl) ? tmpl : "/tmp";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 // One drop on the real level scene, headless at a manual 60 frames a second: the drag, the
 // fall, a clear whose fall sets off a second clear, and the next tile's release. Reports the
 // wall time of the whole move and how many frames it spans.
 void BM_DropAndChainSimulated(benchmark::State& state) {
-  ScratchDir dir;
-  eng::EngineOptions o;
-  o.headless = true;
-  o.manualClock = true;
-  o.dataDir = dir.path;
-  o.assetDir = TILEFALL_BENCH_ASSET_DIR;
-  o.seed = 5;
-  o.hasSeed = true;
-  auto engine = eng::CreateEngine(o);
+  bench::ScratchDir dir;
+  auto engine = eng::CreateEngine(bench::HeadlessOptions(dir, 5));
   RussionOptions opt;
   opt.withStarter = false;
   opt.autoStart = false;

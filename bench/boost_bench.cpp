@@ -1,6 +1,7 @@
 // A magic ball fired over a full 10 x 10 board with three boosts caught in it, on the real
 // level scene at a manual 60 frames a second: logic, tweens, effects and the frame's work.
 // The iteration time is the busiest frame of the whole chain.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -22,27 +23,9 @@ namespace {
 
 using namespace tf;
 
-struct BoostScratch {
-  std::string path;
-  BoostScratch() {
-    char tmpl[] = "/tmp/tilefall-boost-bench-XXXXXX";
-    path = mkdtemp(tmpl) ? tmpl : "/tmp";
-  }
-  ~BoostScratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 void BM_MagicBallOverAFullBoard(benchmark::State& state) {
-  BoostScratch dir;
-  eng::EngineOptions o;
-  o.headless = true;
-  o.manualClock = true;
-  o.dataDir = dir.path;
-  o.assetDir = TILEFALL_BENCH_ASSET_DIR;
-  o.seed = 7;
-  o.hasSeed = true;
+  bench::ScratchDir dir;
+  eng::EngineOptions o = bench::HeadlessOptions(dir, 7);
   // Argument 0 leaves out building the world and interface meshes (rendering has its own budget).
   o.draw = state.range(0) != 0;
   auto engine = eng::CreateEngine(o);

@@ -1,6 +1,7 @@
 // One frame of the update loop with 1,000 active objects whose components do a little work
 // and 500 running tweens (budget: under 1 ms a frame on one core). The time per iteration is
 // the time per frame.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,15 +31,10 @@ eng::Seq<> Pulse(eng::Object* o) {
   }
 }
 
-std::string TempDataDir() {
-  char tmpl[] = "/tmp/tilefall-bench-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? d : "";
-}
-
 void FrameLoop(benchmark::State& state, int sequences) {
+  bench::ScratchDir dir;
   eng::EngineOptions opt;  // headless, manual clock
-  opt.dataDir = TempDataDir();
+  opt.dataDir = dir.path;
   auto engine = eng::CreateEngine(opt);
   std::vector<eng::Object*> objs;
   eng::Object* root = eng::Object::Create("root");

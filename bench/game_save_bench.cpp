@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -25,16 +26,14 @@ tf::GameData BusySave() {
 
 // What one SaveData costs on the main thread: serialise, write, flush to disk, rename.
 void BM_GameDataSave(benchmark::State& state) {
-  char tmpl[] = "/tmp/tilefall-bench-XXXXXX";
-  std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+  bench::ScratchDir scratch;
+  const std::string& dir = scratch.path;
   tf::GameData g = BusySave();
   for (auto _ : state) {
     ++g.currentLevelIndex;
     nlohmann::ordered_json j = g;
     benchmark::DoNotOptimize(tf::SaveFile::WriteAtomic(dir + "/gamesave.dat", j.dump()));
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_GameDataSave)->Unit(benchmark::kMicrosecond);
 

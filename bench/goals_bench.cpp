@@ -1,6 +1,7 @@
 // The level's goals and score on a big clear: one "destroy-mahjongs" of forty tiles that all
 // count (forty flying copies, the count-up, the stars), and a frame with those copies in
 // the air, interface layout included.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -25,7 +26,7 @@ namespace {
 using namespace tf;
 
 struct GoalsScene {
-  std::string dir;
+  bench::ScratchDir dir;
   std::unique_ptr<eng::Engine> engine;
   Goal* goal = nullptr;
   Score* score = nullptr;
@@ -33,14 +34,7 @@ struct GoalsScene {
   std::shared_ptr<Level> level = std::make_shared<Level>();
 
   GoalsScene() {
-    char tmpl[] = "/tmp/tilefall-bench-XXXXXX";
-    dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    eng::EngineOptions o;
-    o.headless = true;
-    o.manualClock = true;
-    o.dataDir = dir;
-    o.assetDir = TILEFALL_BENCH_ASSET_DIR;
-    engine = eng::CreateEngine(o);
+    engine = eng::CreateEngine(bench::HeadlessOptions(dir));
     engine->scenes().Register("GoalsBench", [](eng::Scene&) {
       eng::Object::Create("Main Camera")->AddComponent<eng::Camera>()->orthographicSize = 11;
       auto* canvas = eng::Object::Create("Canvas");
@@ -69,8 +63,6 @@ struct GoalsScene {
     engine->NotifyQuit();
     EventManager::Reset();
     engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   void Load() { EventManager::Emit(events::kLevelLoaded, level.get()); }
   void Clear() {

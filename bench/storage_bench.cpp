@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,17 +10,7 @@
 
 namespace {
 
-struct ScratchDir {
-  std::string path;
-  ScratchDir() {
-    char tmpl[] = "/tmp/tilefall-bench-XXXXXX";
-    path = mkdtemp(tmpl) ? tmpl : "/tmp";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using bench::ScratchDir;
 
 // Every set is its own committed write; this is what one tap that saves a value costs.
 void BM_PrefStoreSetInt(benchmark::State& state) {

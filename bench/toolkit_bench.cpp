@@ -1,6 +1,7 @@
 // Costs of the shared services the board leans on during a busy moment: taking and giving
 // back pooled copies (sound emitters, flying coins), a burst of sound effects, and looking
 // up localized texts with arguments.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,20 +16,12 @@
 namespace {
 
 struct BenchEngine {
-  BenchEngine() {
-    char tmpl[] = "/tmp/tilefall-bench-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    opt.dataDir = d ? d : "";
-    opt.assetDir = TILEFALL_BENCH_ASSET_DIR;
-    engine = eng::CreateEngine(opt);
-  }
+  BenchEngine() : engine(eng::CreateEngine(bench::HeadlessOptions(dir))) {}
   ~BenchEngine() {
     engine->NotifyQuit();
     engine.reset();
-    std::error_code ec;
-    if (!opt.dataDir.empty()) std::filesystem::remove_all(opt.dataDir, ec);
   }
-  eng::EngineOptions opt;
+  bench::ScratchDir dir;
   std::unique_ptr<eng::Engine> engine;
 };
 
