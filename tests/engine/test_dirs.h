@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
 #include "engine/core/log.h"
 
 namespace tftest {
@@ -16,9 +18,9 @@ struct TempDir {
   std::string path;
   TempDir() {
     char tmpl[] = "/tmp/tilefall-test-XXXXXX";
-    const char* p = mkdtemp(tmpl);
-    if (!p) ADD_FAILURE() << "mkdtemp failed";
-    path = p ? p : "/tmp";
+    // No fallback folder: the destructor removes what it names.
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path = tmpl;
   }
   ~TempDir() {
     std::error_code ec;
