@@ -10,8 +10,8 @@
 namespace {
 
 void PlayLevels(benchmark::State& state, tf::autoplay::BotKind bot) {
-  static std::unique_ptr<tf::autoplay::Session> session;
-  if (!session) session = std::make_unique<tf::autoplay::Session>(TILEFALL_BENCH_ASSET_DIR);
+  // One session per run, gone before the next benchmark makes its own engine.
+  auto session = std::make_unique<tf::autoplay::Session>(TILEFALL_BENCH_ASSET_DIR);
   tf::autoplay::GameSetup setup;
   setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
   setup.bot = bot;
