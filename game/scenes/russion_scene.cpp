@@ -26,6 +26,7 @@
 #include "game/board/score_pool.h"
 #include "game/level_ui/goal.h"
 #include "game/level_ui/top_bar.h"
+#include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/audio/audio_player.h"
 #include "game/services/vibration_controller.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -141,6 +142,11 @@ class LevelRulesStandIn : public eng::Component {
   }
   void Show() {
     if (!label || !level_) return;
+    if (!countRules) {
+      // Only the title, as the level dialogs will set it.
+      label->SetText(LocalizationManager::GetTextByTag("level_x_minus", level_->name));
+      return;
+    }
     std::string s = "Level " + level_->name + "   ";
     for (size_t i = 0; i < level_->targets.size(); ++i) {
       const TargetContent& t = level_->targets[i];
@@ -282,8 +288,11 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
   board->MainCamera = cam;
   board->autoFallMode = options.autoFallMode;
 
+  eng::ui::Text* topBarTitle = nullptr;
   if (options.withTopBar) {
-    BuildLevelTopBar(canvasObj).goal->mainCamera = cam;
+    auto topBar = BuildLevelTopBar(canvasObj);
+    topBar.goal->mainCamera = cam;
+    topBarTitle = topBar.title;
     // The goals' and the score's sounds come from the game's audio player.
     LevelSounds::getStar = [] { AudioPlayer::PlayGetStar(); };
     LevelSounds::completeGoal = [] { AudioPlayer::PlayCompleteGoal(); };
@@ -295,6 +304,7 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
     auto* rules = root->AddComponent<LevelRulesStandIn>();
     rules->levelManager = lm;
     rules->countRules = false;
+    rules->label = topBarTitle;
   } else if (options.withStandInRules) {
     Object* info = Object::Create("LevelInfo", canvasObj);
     auto* rt = eng::ui::RectOf(info);
