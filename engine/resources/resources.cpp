@@ -149,9 +149,13 @@ Resources& Res() {
   return *r;
 }
 
-SpritePtr OptionalSprite(const std::string& path, float pivotX, float pivotY) {
+Resources* TryRes() {
   Engine* e = Engine::TryGet();
-  Resources* r = e ? e->Service<Resources>() : nullptr;
+  return e ? e->Service<Resources>() : nullptr;
+}
+
+SpritePtr OptionalSprite(const std::string& path, float pivotX, float pivotY) {
+  Resources* r = TryRes();
   if (!r || r->FindFile(path, {".png"}).empty()) return nullptr;
   return r->LoadSprite(path, pivotX, pivotY);
 }

@@ -59,6 +59,8 @@ class Resources {
 
 // The running engine's resources; throws std::logic_error when no engine runs or none was added.
 Resources& Res();
+// The same, or nullptr when no engine runs or it has no resources service.
+Resources* TryRes();
 
 // A picture that may be absent (a theme without a cover, a boost without art): the sprite when
 // the file exists, nullptr silently otherwise — also when no engine or resources service runs.

@@ -25,10 +25,7 @@ namespace {
 constexpr float W = Configs::MahjongRect.x;
 constexpr float H = Configs::MahjongRect.y;
 
-eng::Resources* Res() {
-  eng::Engine* e = eng::Engine::TryGet();
-  return e ? e->Service<eng::Resources>() : nullptr;
-}
+eng::Resources* Res() { return eng::TryRes(); }
 
 template <class T> std::vector<eng::Handle<T>> Handles(const std::vector<T*>& v) {
   std::vector<eng::Handle<T>> out;

@@ -22,10 +22,7 @@ using eng::Vec3;
 
 namespace {
 
-eng::Resources* Res() {
-  eng::Engine* e = eng::Engine::TryGet();
-  return e ? e->Service<eng::Resources>() : nullptr;
-}
+eng::Resources* Res() { return eng::TryRes(); }
 
 eng::SpritePtr Sprite(const std::string& path) { return eng::OptionalSprite(path); }
 

@@ -22,10 +22,7 @@ using eng::Vec3;
 
 namespace {
 
-eng::Resources* Res() {
-  eng::Engine* e = eng::Engine::TryGet();
-  return e ? e->Service<eng::Resources>() : nullptr;
-}
+eng::Resources* Res() { return eng::TryRes(); }
 
 // A missing picture is skipped without a word, so look before loading (the answer is kept).
 eng::SpritePtr LoadCentred(const std::string& path) {

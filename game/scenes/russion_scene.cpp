@@ -41,10 +41,7 @@ namespace {
 // World units the board sits below the screen's middle when the top bar is shown.
 constexpr float kBoardDrop = 1.0f;
 
-eng::Resources* Res() {
-  eng::Engine* e = eng::Engine::TryGet();
-  return e ? e->Service<eng::Resources>() : nullptr;
-}
+eng::Resources* Res() { return eng::TryRes(); }
 
 // There is no ready dialog yet: once the level has loaded, the scene starts play itself, as
 // the dialog's play button will.
