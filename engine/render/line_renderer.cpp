@@ -61,30 +61,51 @@ void BuildStrip(const std::vector<Vec2>& in, const std::vector<float>& inHalf, c
   }
 }
 
+namespace {
+
+// Buffers for one strip, kept per thread and reused every frame so drawing allocates nothing.
+struct StripScratch {
+  std::vector<Vec2> pts;
+  std::vector<float> half;
+  std::vector<Color> col;
+  std::vector<Vertex> verts;
+  std::vector<int> idx;
+
+  static StripScratch& Begin() {
+    static thread_local StripScratch s;
+    s.pts.clear();
+    s.half.clear();
+    s.col.clear();
+    s.verts.clear();
+    s.idx.clear();
+    return s;
+  }
+  void Add(Vec2 p, float halfWidth, Color c) {
+    pts.push_back(p);
+    half.push_back(halfWidth);
+    col.push_back(c);
+  }
+  void Draw(const RenderView& view, const Texture* texture, bool loop) {
+    BuildStrip(pts, half, col, loop, verts, idx);
+    if (!idx.empty()) view.Draw(texture, verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
+  }
+};
+
+}  // namespace
+
 void LineRenderer::Render(const RenderView& view) {
   if (points_.size() < 2 || tint.a <= 0) return;
-  static thread_local std::vector<Vec2> pts;
-  static thread_local std::vector<float> half;
-  static thread_local std::vector<Color> col;
-  static thread_local std::vector<Vertex> verts;
-  static thread_local std::vector<int> idx;
-  pts.clear();
-  half.clear();
-  col.clear();
-  verts.clear();
-  idx.clear();
+  StripScratch& strip = StripScratch::Begin();
   Affine m = useWorldSpace ? Affine{} : object()->WorldMatrix();
   // Widths follow the object's scale only in local space, as the points do.
   float widthScale = useWorldSpace ? 1.f : std::abs(m.Scale().x);
   size_t n = points_.size();
   for (size_t i = 0; i < n; ++i) {
     float t = n > 1 ? (float)i / (n - 1) : 0.f;
-    pts.push_back(view.Project(m.Apply(points_[i])));
-    half.push_back(0.5f * Lerp(startWidth, endWidth, t) * widthScale * view.ppu);
-    col.push_back(Mul(Lerp(startColor, endColor, t), tint));
+    strip.Add(view.Project(m.Apply(points_[i])), 0.5f * Lerp(startWidth, endWidth, t) * widthScale * view.ppu,
+              Mul(Lerp(startColor, endColor, t), tint));
   }
-  BuildStrip(pts, half, col, loop, verts, idx);
-  if (!idx.empty()) view.Draw(texture.get(), verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
+  strip.Draw(view, texture.get(), loop);
 }
 
 void TrailRenderer::LateUpdate() {
@@ -97,28 +118,16 @@ void TrailRenderer::LateUpdate() {
 
 void TrailRenderer::Render(const RenderView& view) {
   if (tint.a <= 0 || time <= 0) return;
-  static thread_local std::vector<Vec2> pts;
-  static thread_local std::vector<float> half;
-  static thread_local std::vector<Color> col;
-  static thread_local std::vector<Vertex> verts;
-  static thread_local std::vector<int> idx;
-  pts.clear();
-  half.clear();
-  col.clear();
-  verts.clear();
-  idx.clear();
+  StripScratch& strip = StripScratch::Begin();
   double now = Engine::Get().time().time;
   auto add = [&](Vec3 p, double age) {
     float t = std::clamp((float)(age / time), 0.f, 1.f);
-    pts.push_back(view.Project(p));
-    half.push_back(0.5f * Lerp(startWidth, endWidth, t) * view.ppu);
-    col.push_back(Mul(Lerp(startColor, endColor, t), tint));
+    strip.Add(view.Project(p), 0.5f * Lerp(startWidth, endWidth, t) * view.ppu, Mul(Lerp(startColor, endColor, t), tint));
   };
   // Newest first: the head follows the object between samples.
   if (emitting) add(object()->position(), 0);
   for (auto it = points_.rbegin(); it != points_.rend(); ++it) add(it->pos, now - it->time);
-  BuildStrip(pts, half, col, false, verts, idx);
-  if (!idx.empty()) view.Draw(texture.get(), verts.data(), (int)verts.size(), idx.data(), (int)idx.size());
+  strip.Draw(view, texture.get(), false);
 }
 
 }  // namespace eng
