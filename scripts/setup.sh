@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libtweeny-dev libimgui-dev libbox2d-dev
-  libpng-dev libfontconfig-dev libcairo2-dev libpango1.0-dev
+  libpng-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
   libcurl4-openssl-dev libssl-dev
   fonts-dejavu-core fonts-noto-cjk xvfb xauth
 )
@@ -33,10 +33,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs="$(nproc)"
+jobs="${TILEFALL_JOBS:-$(nproc)}"
+# ccache keeps compiled objects between runs (CI runs on the developer's own machine, so its
+# cache survives); the base directory makes clones in other folders share it.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
+fi
 build() { # dir, extra cmake args...
   local dir="$1"; shift
-  cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
