@@ -80,7 +80,7 @@ std::vector<BatchResult> PlayBatch(const std::string& assetDir, const std::vecto
   std::vector<BatchResult> out(games.size());
   jobs = std::clamp(jobs, 1, (int)std::max<size_t>(games.size(), 1));
   if (jobs == 1) {
-    Session session(assetDir);
+    Session session(assetDir, {}, kBatchFrameDelta);
     for (size_t i = 0; i < games.size(); ++i) {
       out[i] = Play(session, assetDir, games[i]);
       if (progress) progress(i + 1);
@@ -113,7 +113,7 @@ std::vector<BatchResult> PlayBatch(const std::string& assetDir, const std::vecto
       for (int j = 0; j < k; ++j) close(workers[(size_t)j].fd);
       int status = 0;
       {
-        Session session(assetDir);
+        Session session(assetDir, {}, kBatchFrameDelta);
         // Interleaved, so every worker gets a share of the long levels.
         for (size_t i = (size_t)k; i < games.size(); i += (size_t)jobs)
           if (!WriteAll(fds[1], Line(i, Play(session, assetDir, games[i])))) {

@@ -26,6 +26,10 @@ struct BatchResult {
   std::string failure;  // as GameResult::failure
 };
 
+// Batch games step the clock 20 times a game second, not 60: a game's moves and outcome do not
+// depend on the frame step (a test holds this), and a third of the frames costs a third less.
+inline constexpr double kBatchFrameDelta = 1.0 / 20;
+
 // The processors this process may run on (taskset and cgroup limits included).
 int AvailableCores();
 

@@ -77,5 +77,35 @@ TEST(CasualGames, RepeatFromTheirSeedInThisProcessAndInWorkers) {
   EXPECT_EQ(here[0].score, here[2].score);
 }
 
+// Batches step the clock coarser than the game does; the games must not notice. Levels with
+// bubbles, locks, gold tiles and items, each bot.
+TEST(CasualGames, TheFrameStepDoesNotChangeAGame) {
+  std::vector<GameSetup> setups;
+  for (int level : {10, 18, 25})
+    for (BotKind bot : {BotKind::Casual, BotKind::Strong}) {
+      GameSetup s;
+      s.assetDir = TILEFALL_TEST_ASSET_DIR;
+      s.level = level;
+      s.bot = bot;
+      s.seed = 21;
+      setups.push_back(s);
+    }
+  auto playAll = [&](double delta) {
+    std::vector<GameResult> out;
+    Session session(TILEFALL_TEST_ASSET_DIR, {}, delta);  // one engine at a time
+    for (const GameSetup& s : setups) out.push_back(session.Play(s));
+    return out;
+  };
+  auto fine = playAll(1.0 / 60), coarse = playAll(kBatchFrameDelta);
+  for (size_t i = 0; i < setups.size(); ++i) {
+    const int level = setups[i].level;
+    const GameResult &a = fine[i], &b = coarse[i];
+    ASSERT_TRUE(a.ended()) << level << " " << a.failure;
+    EXPECT_EQ(a.played, b.played) << "level " << level << " " << BotName(setups[i].bot);
+    EXPECT_EQ(a.won, b.won) << "level " << level;
+    EXPECT_EQ(a.score, b.score) << "level " << level;
+  }
+}
+
 }  // namespace
 }  // namespace tf::autoplay
