@@ -97,6 +97,7 @@ class Watcher : public eng::Lifetime {
       if (auto* w = p.As<IntParamWrap>()) maxCombo = std::max(maxCombo, w->value);
     });
     on(events::kDestroyMahjongs, [this](EventParam p) { OnDestroyed(p.As<MahjongsWrap>()); });
+    on(events::kCollectItems, [this](EventParam p) { OnCollected(p.As<CollectItemWrap>()); });
     on(events::kMakeBooster, [this](EventParam) {
       if (!ended) ++boostsFired;
     });
@@ -109,7 +110,7 @@ class Watcher : public eng::Lifetime {
   }
   void Forget() {
     for (const char* e : {events::kLevelLoaded, events::kGameReadyPlay, events::kOneStep, events::kMakeCombo,
-                          events::kDestroyMahjongs, events::kMakeBooster, events::kWinDialog, events::kLevelClear,
+                          events::kDestroyMahjongs, events::kCollectItems, events::kMakeBooster, events::kWinDialog, events::kLevelClear,
                           events::kLevelFailed})
       EventManager::Off(e, this, "autoplay");
   }
@@ -147,6 +148,30 @@ class Watcher : public eng::Lifetime {
       if (there && there != m && dynamic_cast<const Boost*>(there)) ++boostsMade;
     }
     for (const Mahjong* m : w->mahjongs) Count(m);
+  }
+  // As the goal panel counts items: the whole list goes to the first open goal of its kind.
+  void OnCollected(const CollectItemWrap* w) {
+    if (!w || ended || !level) return;
+    struct Kind {
+      const char* name;
+      MahjongTypes type;
+      size_t count;
+    };
+    const Kind kinds[] = {{"bubble", MahjongTypes::bubble, w->bubbles ? w->bubbles->size() : 0},
+                          {"appleTree", MahjongTypes::appleTree, w->appleTrees ? w->appleTrees->size() : 0},
+                          {"ballon", MahjongTypes::balloon, w->balloons ? w->balloons->size() : 0},
+                          {"chest", MahjongTypes::chest, w->chests ? w->chests->size() : 0},
+                          {"toy", MahjongTypes::toy, w->toys ? w->toys->size() : 0}};
+    goalDone.resize(level->targets.size(), 0);
+    for (const Kind& k : kinds) {
+      if (w->collectType != k.name) continue;
+      for (size_t i = 0; i < level->targets.size(); ++i) {
+        const TargetContent& t = level->targets[i];
+        if (t.targetType != TargetType::Collect || t.type != k.type || goalDone[i] >= t.targetCount) continue;
+        goalDone[i] += (int)k.count;
+        break;
+      }
+    }
   }
   void Count(const Mahjong* m) {
     if (!level) return;
@@ -297,6 +322,12 @@ class Game {
   BotView View(bool tapsWork) const {
     BotView v;
     v.grid = board_->Snapshot();
+    // Named pieces, so the bot can tell which pieces a move removes (a bubble under one goes too).
+    for (int r = 0; r < v.grid.rows(); ++r)
+      for (int c = 0; c < v.grid.cols(); ++c) {
+        if (!v.grid.At(r, c).empty()) v.grid.At(r, c).id = v.grid.NewId();
+        if (board_->fixItems.Get(r, c)) v.bubbles.push_back({r, c});
+      }
     v.hanging = CellOf(board_->activeMahjong.get());
     if (board_->prepareBoard)
       for (Mahjong* q : board_->prepareBoard->tiles()) v.queue.push_back(CellOf(q));

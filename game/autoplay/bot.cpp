@@ -32,29 +32,66 @@ int CountOnGrid(const Grid& grid, const GoalLeft& goal) {
 struct Outcome {
   bool failed = false;
   int removed = 0, combo = 0, boosts = 0;
-  int goalGain = 0;     // goal pieces taken, each capped at what the goal still needs
+  double goalGain = 0;  // goal pieces taken, each capped at what the goal still needs
   bool allGoalsMet = false;
   Grid after;
   std::vector<GoalLeft> goals;  // what is left afterwards
 };
 
-// Goal progress between two grids; `added` is the piece the move put in (none for a tap).
-void Account(const Grid& before, const Cell& added, Outcome& o, const std::vector<GoalLeft>& goals) {
-  o.goals = goals;
-  bool any = false, all = true;
-  for (GoalLeft& g : o.goals) {
-    if (g.targetType == TargetType::Collect) {
-      all = false;  // items are not simulated; the bot cannot count them as met
-      continue;
+// What a move does for an item goal, judged from the pieces it removed (the plain chain does
+// not play items): a bubble goes with the piece on it; a free balloon, chest or apple tree
+// beside a removed piece is touched; a toy collects in the bottom row, and each row nearer it
+// counts a quarter.
+double ItemGain(const Grid& before, const Grid& after, const GoalLeft& goal, const std::vector<CellPos>& bubbles) {
+  std::vector<uint32_t> kept;
+  for (int r = 0; r < after.rows(); ++r)
+    for (int c = 0; c < after.cols(); ++c)
+      if (after.At(r, c).id) kept.push_back(after.At(r, c).id);
+  std::sort(kept.begin(), kept.end());
+  auto removed = [&](const Cell& c) { return c.id && !std::binary_search(kept.begin(), kept.end(), c.id); };
+  double gain = 0;
+  if (goal.type == MahjongTypes::bubble) {
+    for (CellPos p : bubbles)
+      if (before.OnBoard(p) && removed(before.At(p))) gain += 1;
+    return gain;
+  }
+  for (int r = 0; r < before.rows(); ++r)
+    for (int c = 0; c < before.cols(); ++c) {
+      const Cell& item = before.At(r, c);
+      if (item.type != goal.type) continue;
+      if (goal.type == MahjongTypes::toy) {
+        auto now = after.Find(item.id);
+        if (now && r > 0) gain += now->row == 0 ? 1.0 : 0.25 * (r - now->row);
+        continue;
+      }
+      if (item.lockedLevel > 0) continue;
+      for (CellPos n : {CellPos{r + 1, c}, CellPos{r - 1, c}, CellPos{r, c + 1}, CellPos{r, c - 1}})
+        if (before.OnBoard(n) && removed(before.At(n))) {
+          gain += 1;
+          break;
+        }
     }
-    any = true;
-    int took = CountOnGrid(before, g) + (Counts(g, added) ? 1 : 0) - CountOnGrid(o.after, g);
-    took = std::clamp(took, 0, g.left);
+  return gain;
+}
+
+// Goal progress between two grids; `added` is the piece the move put in (none for a tap).
+void Account(const Grid& before, const Cell& added, Outcome& o, const std::vector<GoalLeft>& goals,
+             const std::vector<CellPos>& bubbles) {
+  o.goals = goals;
+  bool all = !goals.empty();
+  for (GoalLeft& g : o.goals) {
+    double took;
+    if (g.targetType == TargetType::Collect)
+      took = ItemGain(before, o.after, g, bubbles);
+    else
+      took = CountOnGrid(before, g) + (Counts(g, added) ? 1 : 0) - CountOnGrid(o.after, g);
+    took = std::clamp(took, 0.0, (double)g.left);
     o.goalGain += took;
-    g.left -= took;
+    // Only whole pieces count down; a toy on its way is not yet collected.
+    g.left -= (int)took;
     if (g.left > 0) all = false;
   }
-  o.allGoalsMet = any && all;
+  o.allGoalsMet = all;
 }
 
 Outcome Drop(const Grid& g, int col, const Cell& tile, const BotView& v, const std::vector<GoalLeft>& goals) {
@@ -70,7 +107,7 @@ Outcome Drop(const Grid& g, int col, const Cell& tile, const BotView& v, const s
   o.removed = res.removed;
   o.combo = res.combo;
   o.boosts = (int)res.boosts.size();
-  Account(g, tile, o, goals);
+  Account(g, tile, o, goals, v.bubbles);
   return o;
 }
 
@@ -81,7 +118,7 @@ Outcome Tap(const Grid& g, CellPos at, const BotView& v, const std::vector<GoalL
   o.removed = res.removed;
   o.combo = res.combo;
   o.boosts = (int)res.boosts.size();
-  Account(g, Cell{}, o, goals);
+  Account(g, Cell{}, o, goals, v.bubbles);
   return o;
 }
 

@@ -29,6 +29,7 @@ struct BotView {
   std::vector<rules::Cell> queue;  // the upcoming tiles, next first
   GameMode mode = GameMode::Ravelle;
   std::vector<GoalLeft> goals;     // open goals only
+  std::vector<rules::CellPos> bubbles;  // cells with a bubble under them
   bool tapBoosts = true;           // whether tapping a boost does anything in this game
 };
 

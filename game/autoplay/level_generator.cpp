@@ -1,0 +1,321 @@
+#include "game/autoplay/level_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "game/autoplay/batch.h"
+#include "game/persistence/game_data.h"
+
+namespace tf::levelgen {
+namespace {
+
+using Rng = std::mt19937;
+
+int Uniform(Rng& rng, int low, int high) {  // both included; the same on every platform
+  if (high <= low) return low;
+  return low + (int)(rng() % (uint32_t)(high - low + 1));
+}
+
+template <class T>
+void Shuffle(std::vector<T>& v, Rng& rng) {
+  for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[(size_t)Uniform(rng, 0, (int)i - 1)]);
+}
+
+struct Layout {
+  int rows, cols;
+  std::vector<MahjongContent> cells;
+  MahjongContent& At(int r, int c) { return cells[(size_t)r * cols + c]; }
+  const MahjongContent* Suit(int r, int c) const {
+    if (r < 0 || r >= rows || c < 0 || c >= cols) return nullptr;
+    const MahjongContent& m = cells[(size_t)r * cols + c];
+    return IsSuit(m.type) ? &m : nullptr;
+  }
+};
+
+bool Same(const MahjongContent* a, MahjongTypes kind, int number) { return a && a->type == kind && a->number == number; }
+
+// Would `m` at (r, c) complete a group of three equal tiles or a run of three?
+bool MakesMatch(const Layout& L, int r, int c, const MahjongContent& m) {
+  // The group: equal tiles connected to (r, c), counted by a small flood fill.
+  std::vector<std::pair<int, int>> seen{{r, c}}, todo{{r, c}};
+  while (!todo.empty()) {
+    auto [a, b] = todo.back();
+    todo.pop_back();
+    const int da[] = {1, -1, 0, 0}, db[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      std::pair<int, int> n{a + da[k], b + db[k]};
+      if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+      if (!Same(L.Suit(n.first, n.second), m.type, m.number)) continue;
+      seen.push_back(n);
+      todo.push_back(n);
+      if (seen.size() >= 3) return true;
+    }
+  }
+  // Runs through (r, c), in rows and in columns, rising either way.
+  for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}})
+    for (int start = -2; start <= 0; ++start)
+      for (int step : {1, -1}) {
+        bool run = true;
+        for (int k = 0; k < 3 && run; ++k) {
+          int rr = r + (start + k) * dr, cc = c + (start + k) * dc;
+          int want = m.number + (start + k) * step;
+          if (rr == r && cc == c) continue;
+          run = Same(L.Suit(rr, cc), m.type, want);
+        }
+        if (run) return true;
+      }
+  return false;
+}
+
+}  // namespace
+
+Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
+  Generated out;
+  using namespace level_limits;
+  if (R.rows < kMinRows || R.rows > kMaxRows || R.cols < kMinCols || R.cols > kMaxCols) {
+    out.error = "board size out of range";
+    return out;
+  }
+  if (R.suits.empty()) {
+    out.error = "no suit falls";
+    return out;
+  }
+  Rng rng(seed);
+  Level level;
+  level.name = name;
+  level.row = R.rows;
+  level.col = R.cols;
+  level.mahjongs.assign((size_t)R.rows * R.cols, {});
+  level.fixLayer.assign((size_t)R.rows * R.cols, {});
+  std::vector<std::pair<MahjongTypes, int>> pool;
+  for (const SuitRange& s : R.suits) {
+    int low = std::clamp(s.low, 1, 9), high = std::clamp(s.high, low, 9);
+    std::vector<int> range{low, high};
+    switch (s.kind) {
+      case MahjongTypes::wan: level.wan = true; level.wanNumberRange = range; break;
+      case MahjongTypes::tong: level.tong = true; level.tongNumberRange = range; break;
+      case MahjongTypes::tiao: level.tiao = true; level.tiaoNumberRange = range; break;
+      case MahjongTypes::feng: level.feng = true; level.fengNumberRange = range; break;
+      default: out.error = "suits must be wan, tong, tiao or feng"; return out;
+    }
+    for (int n = low; n <= high; ++n) pool.push_back({s.kind, n});
+  }
+
+  // Stacks of tiles from the bottom, none completing a match.
+  Layout L{R.rows, R.cols, std::vector<MahjongContent>((size_t)R.rows * R.cols)};
+  const int maxHeight = R.rows - 4;
+  std::vector<int> height((size_t)R.cols);
+  for (int c = 0; c < R.cols; ++c) {
+    height[(size_t)c] = std::clamp(R.height + Uniform(rng, -R.jitter, R.jitter), 0, maxHeight);
+    for (int r = 0; r < height[(size_t)c]; ++r) {
+      std::vector<std::pair<MahjongTypes, int>> order = pool;
+      Shuffle(order, rng);
+      bool placed = false;
+      for (auto [kind, number] : order) {
+        MahjongContent m;
+        m.type = kind;
+        m.number = number;
+        if (MakesMatch(L, r, c, m)) continue;
+        L.At(r, c) = m;
+        placed = true;
+        break;
+      }
+      if (!placed) {
+        height[(size_t)c] = r;
+        break;
+      }
+    }
+  }
+
+  std::vector<std::pair<int, int>> tiles;  // layout tiles not yet given a role
+  for (int r = 0; r < R.rows; ++r)
+    for (int c = 0; c < R.cols; ++c)
+      if (IsSuit(L.At(r, c).type)) tiles.push_back({r, c});
+  Shuffle(tiles, rng);
+  auto take = [&](auto pred) -> std::optional<std::pair<int, int>> {
+    for (size_t i = 0; i < tiles.size(); ++i)
+      if (pred(tiles[i])) {
+        auto p = tiles[i];
+        tiles.erase(tiles.begin() + (long)i);
+        return p;
+      }
+    return std::nullopt;
+  };
+  auto any = [](std::pair<int, int>) { return true; };
+  auto need = [&](int count, const char* what, auto pred, auto place) {
+    for (int i = 0; i < count; ++i) {
+      auto p = take(pred);
+      if (!p) {
+        out.error = std::string("no room for ") + std::to_string(count) + " " + what;
+        return false;
+      }
+      place(L.At(p->first, p->second), p->first, p->second);
+    }
+    return true;
+  };
+  auto item = [](MahjongTypes kind, int number = 0) {
+    return [kind, number](MahjongContent& m, int, int) { m = {}; m.type = kind; m.number = number; };
+  };
+  int lockedItems = R.lockedItems;
+  auto lockedItem = [&](MahjongTypes kind) {
+    return [&, kind](MahjongContent& m, int r, int c) {
+      item(kind)(m, r, c);
+      if (lockedItems > 0) {
+        m.lockedLevel = 1;
+        --lockedItems;
+      }
+    };
+  };
+  // Trees never leave, so they stand in the bottom row where they block least.
+  if (!need(R.appleTrees, "apple trees", [](std::pair<int, int> p) { return p.first == 0; }, item(MahjongTypes::appleTree)))
+    return out;
+  if (!need(R.balloons, "balloons", any, lockedItem(MahjongTypes::balloon))) return out;
+  if (!need(R.chests, "chests", any, lockedItem(MahjongTypes::chest))) return out;
+  const int boostKinds[] = {(int)BoostType::MissileH, (int)BoostType::MissileV, (int)BoostType::Bomb};
+  for (int i = 0; i < R.boosts; ++i)
+    if (!need(1, "boosts", any, item(MahjongTypes::boost, boostKinds[Uniform(rng, 0, 2)]))) return out;
+  // Toys ride on top of a stack of at least two and come down as it clears.
+  std::vector<int> toyColumns;
+  for (int c = 0; c < R.cols; ++c)
+    if (height[(size_t)c] >= 2 && height[(size_t)c] < maxHeight + 1) toyColumns.push_back(c);
+  Shuffle(toyColumns, rng);
+  if ((int)toyColumns.size() < R.toys) {
+    out.error = "no room for " + std::to_string(R.toys) + " toys";
+    return out;
+  }
+  for (int i = 0; i < R.toys; ++i) {
+    int c = toyColumns[(size_t)i];
+    L.At(height[(size_t)c], c) = {MahjongTypes::toy, 0};
+  }
+
+  // Gold: the most common tile of the layout, so nothing new has to be placed.
+  int goldCount = 0;
+  std::pair<MahjongTypes, int> goldKind{MahjongTypes::none, 0};
+  if (R.gold > 0) {
+    std::map<std::pair<MahjongTypes, int>, int> counts;
+    for (auto [r, c] : tiles) ++counts[{L.At(r, c).type, L.At(r, c).number}];
+    for (auto& [k, n] : counts)
+      if (n > counts[goldKind]) goldKind = k;
+    for (size_t i = 0; i < tiles.size() && goldCount < R.gold;) {
+      auto [r, c] = tiles[i];
+      if (L.At(r, c).type == goldKind.first && L.At(r, c).number == goldKind.second) {
+        L.At(r, c).isSpecial = true;
+        ++goldCount;
+        tiles.erase(tiles.begin() + (long)i);
+      } else {
+        ++i;
+      }
+    }
+    if (goldCount < R.gold) {
+      out.error = "not enough equal tiles for " + std::to_string(R.gold) + " gold";
+      return out;
+    }
+  }
+  if (!need(R.lock2, "double locks", any, [](MahjongContent& m, int, int) { m.lockedLevel = 2; })) return out;
+  if (!need(R.lock1, "locks", any, [](MahjongContent& m, int, int) { m.lockedLevel = 1; })) return out;
+  if (!need(R.bubbles, "bubbles", any, [&](MahjongContent&, int r, int c) {
+        level.fixLayer[(size_t)r * R.cols + c].type = FixTargetType::Bubble;
+      }))
+    return out;
+  level.mahjongs = L.cells;
+
+  // The goals: the chosen falling tiles, then one per mechanic present.
+  std::vector<std::pair<MahjongTypes, int>> goalTiles = pool;
+  Shuffle(goalTiles, rng);
+  for (int i = 0; i < R.destroyGoals && i < (int)goalTiles.size(); ++i)
+    level.targets.push_back({goalTiles[(size_t)i].first, goalTiles[(size_t)i].second, TargetType::Destroy, R.destroyCount});
+  if (goldCount) level.targets.push_back({goldKind.first, goldKind.second, TargetType::DestroySpecial, goldCount});
+  auto collect = [&](MahjongTypes kind, int count) {
+    if (count > 0) level.targets.push_back({kind, 0, TargetType::Collect, count});
+  };
+  collect(MahjongTypes::bubble, R.bubbles);
+  collect(MahjongTypes::balloon, R.balloons);
+  collect(MahjongTypes::chest, R.chests);
+  collect(MahjongTypes::toy, R.toys);
+  if (R.appleTrees > 0) collect(MahjongTypes::appleTree, std::max(R.apples, 1));
+  if (level.targets.empty()) {
+    out.error = "the recipe makes no goal";
+    return out;
+  }
+  if (level.targets.size() > 4) {
+    out.error = "more than 4 goals do not fit the goal panel";
+    return out;
+  }
+  level.stepLimit = 40;              // placeholders until tuned
+  level.starScores = {10, 20, 30};
+  auto errors = ValidateLevel(level, name);
+  if (!errors.empty()) {
+    out.error = errors[0];
+    return out;
+  }
+  out.level = std::move(level);
+  return out;
+}
+
+Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::string& error) {
+  Tuning t;
+  auto open = std::make_shared<Level>(level);
+  open->stepLimit = o.stepCap;
+  if (open->starScores.size() < 3) open->starScores = {10, 20, 30};
+  std::vector<autoplay::BatchGame> games;
+  for (int i = 0; i < o.casualGames; ++i)
+    games.push_back({0, open, autoplay::BotKind::Casual, balance::kTuningSeedFirst + (uint32_t)i});
+  for (int i = 0; i < o.strongGames; ++i)
+    games.push_back({0, open, autoplay::BotKind::Strong, balance::kTuningSeedFirst + (uint32_t)i});
+  auto results = autoplay::PlayBatch(o.assetDir, games, o.jobs, nullptr, error);
+  if (!error.empty()) return t;
+  for (const auto& r : results)
+    if (!r.ended) {
+      t.why = "a game did not end (" + r.failure + ")";
+      return t;
+    }
+  auto casual = [&](size_t i) -> const autoplay::BatchResult& { return results[i]; };
+  auto strong = [&](size_t i) -> const autoplay::BatchResult& { return results[(size_t)o.casualGames + i]; };
+
+  const balance::Band band = balance::TargetBand(role);
+  const double mid = (band.low + band.high) / 2;
+  double bestGap = 1e9;
+  double rateAtCap = 0, rateAtQuick = 0;
+  for (int S = o.minSteps; S <= o.stepCap; ++S) {
+    int cw = 0, sw = 0;
+    double steps = 0;
+    for (int i = 0; i < o.casualGames; ++i)
+      if (casual((size_t)i).won && casual((size_t)i).steps <= S) {
+        ++cw;
+        steps += casual((size_t)i).steps;
+      }
+    for (int i = 0; i < o.strongGames; ++i) sw += strong((size_t)i).won && strong((size_t)i).steps <= S;
+    double rc = (double)cw / o.casualGames, rs = o.strongGames ? (double)sw / o.strongGames : 1;
+    double ws = cw ? steps / cw : 0;
+    // Wins should need a good share of the steps, with room to spare over the rule.
+    bool quickOk = ws >= (balance::kQuickWin + 0.05) * S;
+    if (quickOk) rateAtQuick = rc;
+    if (S == o.stepCap) rateAtCap = rc;
+    if (rc < band.low || rc > band.high || !quickOk || rs < balance::kStrongTuneFloor) continue;
+    // The opening levels take the most steps that keep the rule: a margin for unseen games.
+    double gap = role == balance::Role::Opening ? -S : std::abs(rc - mid);
+    if (gap < bestGap) {
+      bestGap = gap;
+      t.fits = true;
+      t.stepLimit = S;
+      t.casual = rc;
+      t.strong = rs;
+      t.winSteps = ws;
+    }
+  }
+  if (!t.fits) {
+    if (rateAtCap < band.low) t.why = "too hard: casual wins " + std::to_string((int)std::lround(rateAtCap * 100)) + " % even with " + std::to_string(o.stepCap) + " steps";
+    else if (rateAtQuick > band.high) t.why = "too easy: casual wins " + std::to_string((int)std::lround(rateAtQuick * 100)) + " % in few steps";
+    else t.why = "no step limit fits (the strong bot or the spread of wins)";
+    return t;
+  }
+  std::vector<int> scores;
+  for (int i = 0; i < o.casualGames; ++i)
+    if (casual((size_t)i).won && casual((size_t)i).steps <= t.stepLimit) scores.push_back(casual((size_t)i).score);
+  t.starScores = balance::StarThresholds(scores);
+  return t;
+}
+
+}  // namespace tf::levelgen

@@ -1,0 +1,81 @@
+#include "curriculum.h"
+
+#include <algorithm>
+#include <random>
+
+namespace tf::levelgen {
+namespace {
+
+enum Feature { Gold, Locks, Bubbles, Balloons, Apples, Chests, Toys, Boosts, kFeatures };
+
+// A level's own small random stream, so one level's recipe never shifts another's.
+int Pick(std::mt19937& rng, int low, int high) { return high <= low ? low : low + (int)(rng() % (uint32_t)(high - low + 1)); }
+
+// Pre-placed boost tiles are the one mechanic the hand-made levels do not show; the first
+// generated level after them that sits low on the curve brings them in.
+constexpr int kFirstBoostLevel = 46;
+
+}  // namespace
+
+std::string CurriculumGuide(int level) { return level == kFirstBoostLevel ? "guide_boost_tile" : ""; }
+
+Recipe CurriculumRecipe(int n) {
+  std::mt19937 rng((uint32_t)n * 7919u + 17u);
+  const balance::Role role = balance::RoleOf(n);
+  const double load = role == balance::Role::Tenth ? 1.5 : role == balance::Role::Fifth ? 1.25 : 1.0;
+  const double grow = std::clamp((n - 45) / 155.0, 0.0, 1.0);  // 0 at the first generated level, 1 at 200
+
+  Recipe r;
+  r.rows = 10;
+  r.cols = n < 80 ? 8 : n < 140 ? 9 : 10;
+  if (n % 7 == 3) r.cols -= 1;  // now and then a narrow board
+
+  // Suits: two, sometimes three later on; wind and dragon tiles in every fourth level.
+  const MahjongTypes numbered[] = {MahjongTypes::wan, MahjongTypes::tong, MahjongTypes::tiao};
+  int suits = n > 90 && n % 3 == 0 ? 3 : 2;
+  int width = 3 + (int)(grow * 2.5 + 0.5) + Pick(rng, 0, 1);  // numbers per suit
+  int first = Pick(rng, 0, 2);
+  for (int i = 0; i < suits; ++i) {
+    MahjongTypes kind = numbered[(first + i) % 3];
+    if (i == 1 && n % 4 == 1) kind = MahjongTypes::feng;
+    int w = suits == 3 ? std::max(3, width - 1) : width;
+    int lo = Pick(rng, 1, 10 - w);
+    if (kind == MahjongTypes::feng) lo = Pick(rng, 1, std::max(1, 8 - w));
+    r.suits.push_back({kind, lo, std::min(9, lo + w - 1)});
+  }
+  r.height = 3 + (grow > 0.4 ? 1 : 0);
+  r.jitter = 1;
+
+  // Mechanics: one at first, two, then three, in a rotation that mixes them.
+  int count = n < 80 ? 1 : n < 150 ? 2 : 3;
+  std::vector<Feature> features;
+  if (n == kFirstBoostLevel) {
+    features = {Boosts};
+  } else {
+    for (int i = 0; (int)features.size() < count; ++i) {
+      Feature f = (Feature)((n * 3 + i * 5) % kFeatures);
+      if (std::find(features.begin(), features.end(), f) == features.end()) features.push_back(f);
+    }
+  }
+  int goalFeatures = 0;
+  auto scaled = [&](int low, int high) { return std::max(1, (int)((low + (high - low) * grow) * load + 0.5)); };
+  for (Feature f : features) switch (f) {
+      case Gold: r.gold = std::min(6, scaled(3, 5)); ++goalFeatures; break;
+      case Locks:
+        r.lock1 = scaled(4, 8);
+        r.lock2 = n > 100 ? scaled(1, 4) : 0;
+        break;
+      case Bubbles: r.bubbles = scaled(6, 12); ++goalFeatures; break;
+      case Balloons: r.balloons = scaled(3, 6); r.lockedItems = n > 120 ? 1 : 0; ++goalFeatures; break;
+      case Apples: r.appleTrees = n > 120 ? 2 : 1; r.apples = scaled(4, 10); ++goalFeatures; break;
+      case Chests: r.chests = std::min(5, scaled(2, 4)); r.lockedItems = n > 120 ? 1 : 0; ++goalFeatures; break;
+      case Toys: r.toys = std::min(4, scaled(1, 3)); ++goalFeatures; break;
+      case Boosts: r.boosts = n == kFirstBoostLevel ? 2 : Pick(rng, 1, 3); break;
+      default: break;
+    }
+  r.destroyGoals = std::clamp(goalFeatures == 0 ? 2 : count >= 3 ? 1 : Pick(rng, 1, 2), 1, 4 - goalFeatures);
+  r.destroyCount = scaled(6, 12);
+  return r;
+}
+
+}  // namespace tf::levelgen
