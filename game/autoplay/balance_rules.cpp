@@ -34,9 +34,9 @@ const char* RoleName(Role r) {
 Band TargetBand(Role r) {
   switch (r) {
     case Role::Opening: return {0.985, 1.0};
-    case Role::Fifth: return {0.70, 0.78};
-    case Role::Tenth: return {0.46, 0.54};
-    default: return {0.91, 0.97};
+    case Role::Fifth: return {0.68, 0.76};
+    case Role::Tenth: return {0.46, 0.53};
+    default: return {0.88, 0.97};
   }
 }
 

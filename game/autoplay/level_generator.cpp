@@ -103,6 +103,11 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
     for (int n = low; n <= high; ++n) pool.push_back({s.kind, n});
   }
 
+  // The goals' tiles are chosen first so the layout can hold some of them.
+  std::vector<std::pair<MahjongTypes, int>> goalTiles = pool;
+  Shuffle(goalTiles, rng);
+  goalTiles.resize(std::min(goalTiles.size(), (size_t)std::max(R.destroyGoals, 0)));
+
   // Stacks of tiles from the bottom, none completing a match.
   Layout L{R.rows, R.cols, std::vector<MahjongContent>((size_t)R.rows * R.cols)};
   const int maxHeight = R.rows - 4;
@@ -112,6 +117,8 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
     for (int r = 0; r < height[(size_t)c]; ++r) {
       std::vector<std::pair<MahjongTypes, int>> order = pool;
       Shuffle(order, rng);
+      if (!goalTiles.empty() && Uniform(rng, 0, 99) < R.goalShare)
+        order.insert(order.begin(), goalTiles[(size_t)Uniform(rng, 0, (int)goalTiles.size() - 1)]);
       bool placed = false;
       for (auto [kind, number] : order) {
         MahjongContent m;
@@ -144,6 +151,8 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
     return std::nullopt;
   };
   auto any = [](std::pair<int, int>) { return true; };
+  // Goal pieces go where play reaches them: the top two of a stack.
+  auto near = [&](std::pair<int, int> p) { return p.first >= height[(size_t)p.second] - 2; };
   auto need = [&](int count, const char* what, auto pred, auto place) {
     for (int i = 0; i < count; ++i) {
       auto p = take(pred);
@@ -171,15 +180,16 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
   // Trees never leave, so they stand in the bottom row where they block least.
   if (!need(R.appleTrees, "apple trees", [](std::pair<int, int> p) { return p.first == 0; }, item(MahjongTypes::appleTree)))
     return out;
-  if (!need(R.balloons, "balloons", any, lockedItem(MahjongTypes::balloon))) return out;
-  if (!need(R.chests, "chests", any, lockedItem(MahjongTypes::chest))) return out;
+  if (!need(R.balloons, "balloons", near, lockedItem(MahjongTypes::balloon))) return out;
+  if (!need(R.chests, "chests", near, lockedItem(MahjongTypes::chest))) return out;
   const int boostKinds[] = {(int)BoostType::MissileH, (int)BoostType::MissileV, (int)BoostType::Bomb};
   for (int i = 0; i < R.boosts; ++i)
     if (!need(1, "boosts", any, item(MahjongTypes::boost, boostKinds[Uniform(rng, 0, 2)]))) return out;
-  // Toys ride on top of a stack of at least two and come down as it clears.
+  // Toys sit low on a short stack (one or two tiles under them, nothing above) and come down
+  // as it clears.
   std::vector<int> toyColumns;
   for (int c = 0; c < R.cols; ++c)
-    if (height[(size_t)c] >= 2 && height[(size_t)c] < maxHeight + 1) toyColumns.push_back(c);
+    if (height[(size_t)c] >= 1 && IsSuit(L.At(0, c).type)) toyColumns.push_back(c);
   Shuffle(toyColumns, rng);
   if ((int)toyColumns.size() < R.toys) {
     out.error = "no room for " + std::to_string(R.toys) + " toys";
@@ -187,17 +197,37 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
   }
   for (int i = 0; i < R.toys; ++i) {
     int c = toyColumns[(size_t)i];
-    L.At(height[(size_t)c], c) = {MahjongTypes::toy, 0};
+    int row = std::min(height[(size_t)c], Uniform(rng, 1, 2));
+    for (int r = row; r < R.rows; ++r) L.At(r, c) = {};
+    L.At(row, c) = {MahjongTypes::toy, 0};
+    height[(size_t)c] = row + 1;
+    tiles.erase(std::remove_if(tiles.begin(), tiles.end(), [&](std::pair<int, int> p) { return p.second == c && p.first >= row; }),
+                tiles.end());
   }
 
-  // Gold: the most common tile of the layout, so nothing new has to be placed.
+  // Gold: the tile most often on top of a stack, on top, where play reaches it first.
   int goldCount = 0;
   std::pair<MahjongTypes, int> goldKind{MahjongTypes::none, 0};
   if (R.gold > 0) {
-    std::map<std::pair<MahjongTypes, int>, int> counts;
-    for (auto [r, c] : tiles) ++counts[{L.At(r, c).type, L.At(r, c).number}];
+    auto onTop = [&](std::pair<int, int> p) { return p.first + 1 >= R.rows || L.At(p.first + 1, p.second).type == MahjongTypes::none; };
+    // Among the tiles the layout holds enough of, the one most often on top.
+    std::map<std::pair<MahjongTypes, int>, std::pair<int, int>> counts;  // (enough, on top)
+    std::map<std::pair<MahjongTypes, int>, int> total;
+    for (auto p : tiles) ++total[{L.At(p.first, p.second).type, L.At(p.first, p.second).number}];
+    for (auto p : tiles) {
+      std::pair<MahjongTypes, int> k{L.At(p.first, p.second).type, L.At(p.first, p.second).number};
+      counts[k] = {total[k] >= R.gold, counts[k].second + onTop(p)};
+    }
+    std::pair<int, int> best{-1, -1};
     for (auto& [k, n] : counts)
-      if (n > counts[goldKind]) goldKind = k;
+      if (n > best) {
+        best = n;
+        goldKind = k;
+      }
+    // Then the highest others of that tile, if the tops are not enough.
+    std::stable_sort(tiles.begin(), tiles.end(), [&](auto a, auto b) {
+      return onTop(a) != onTop(b) ? onTop(a) : a.first > b.first;
+    });
     for (size_t i = 0; i < tiles.size() && goldCount < R.gold;) {
       auto [r, c] = tiles[i];
       if (L.At(r, c).type == goldKind.first && L.At(r, c).number == goldKind.second) {
@@ -208,6 +238,7 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
         ++i;
       }
     }
+    Shuffle(tiles, rng);
     if (goldCount < R.gold) {
       out.error = "not enough equal tiles for " + std::to_string(R.gold) + " gold";
       return out;
@@ -215,17 +246,14 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
   }
   if (!need(R.lock2, "double locks", any, [](MahjongContent& m, int, int) { m.lockedLevel = 2; })) return out;
   if (!need(R.lock1, "locks", any, [](MahjongContent& m, int, int) { m.lockedLevel = 1; })) return out;
-  if (!need(R.bubbles, "bubbles", any, [&](MahjongContent&, int r, int c) {
+  if (!need(R.bubbles, "bubbles", near, [&](MahjongContent&, int r, int c) {
         level.fixLayer[(size_t)r * R.cols + c].type = FixTargetType::Bubble;
       }))
     return out;
   level.mahjongs = L.cells;
 
   // The goals: the chosen falling tiles, then one per mechanic present.
-  std::vector<std::pair<MahjongTypes, int>> goalTiles = pool;
-  Shuffle(goalTiles, rng);
-  for (int i = 0; i < R.destroyGoals && i < (int)goalTiles.size(); ++i)
-    level.targets.push_back({goalTiles[(size_t)i].first, goalTiles[(size_t)i].second, TargetType::Destroy, R.destroyCount});
+  for (auto [kind, number] : goalTiles) level.targets.push_back({kind, number, TargetType::Destroy, R.destroyCount});
   if (goldCount) level.targets.push_back({goldKind.first, goldKind.second, TargetType::DestroySpecial, goldCount});
   auto collect = [&](MahjongTypes kind, int count) {
     if (count > 0) level.targets.push_back({kind, 0, TargetType::Collect, count});
@@ -276,8 +304,11 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
 
   const balance::Band band = balance::TargetBand(role);
   const double mid = (band.low + band.high) / 2;
-  double bestGap = 1e9;
-  double rateAtCap = 0, rateAtQuick = 0;
+  struct At {
+    double casual, strong, winSteps;
+    bool quickOk;
+  };
+  std::vector<At> at((size_t)o.stepCap + 1);
   for (int S = o.minSteps; S <= o.stepCap; ++S) {
     int cw = 0, sw = 0;
     double steps = 0;
@@ -287,30 +318,48 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
         steps += casual((size_t)i).steps;
       }
     for (int i = 0; i < o.strongGames; ++i) sw += strong((size_t)i).won && strong((size_t)i).steps <= S;
-    double rc = (double)cw / o.casualGames, rs = o.strongGames ? (double)sw / o.strongGames : 1;
-    double ws = cw ? steps / cw : 0;
+    At& a = at[(size_t)S];
+    a.casual = (double)cw / o.casualGames;
+    a.strong = o.strongGames ? (double)sw / o.strongGames : 1;
+    a.winSteps = cw ? steps / cw : 0;
     // Wins should need a good share of the steps, with room to spare over the rule.
-    bool quickOk = ws >= (balance::kQuickWin + 0.05) * S;
-    if (quickOk) rateAtQuick = rc;
-    if (S == o.stepCap) rateAtCap = rc;
-    if (rc < band.low || rc > band.high || !quickOk || rs < balance::kStrongTuneFloor) continue;
-    // The opening levels take the most steps that keep the rule: a margin for unseen games.
-    double gap = role == balance::Role::Opening ? -S : std::abs(rc - mid);
-    if (gap < bestGap) {
-      bestGap = gap;
-      t.fits = true;
-      t.stepLimit = S;
-      t.casual = rc;
-      t.strong = rs;
-      t.winSteps = ws;
-    }
+    a.quickOk = a.winSteps >= (balance::kQuickWin + 0.05) * S;
   }
-  if (!t.fits) {
-    if (rateAtCap < band.low) t.why = "too hard: casual wins " + std::to_string((int)std::lround(rateAtCap * 100)) + " % even with " + std::to_string(o.stepCap) + " steps";
-    else if (rateAtQuick > band.high) t.why = "too easy: casual wins " + std::to_string((int)std::lround(rateAtQuick * 100)) + " % in few steps";
+  auto ok = [&](int S) {
+    const At& a = at[(size_t)S];
+    return a.casual >= band.low && a.casual <= band.high && a.quickOk && a.strong >= balance::kStrongTuneFloor;
+  };
+  int chosen = 0;
+  if (role == balance::Role::Opening) {
+    // The fewest steps that reach the band, and a quarter more as a margin for unseen games.
+    for (int S = o.minSteps; S <= o.stepCap && !chosen; ++S)
+      if (ok(S)) chosen = S;
+    for (int S = chosen + 1; chosen && S <= o.stepCap && S <= (chosen * 5 + 3) / 4; ++S)
+      if (!ok(S)) break;
+      else chosen = S;
+  } else {
+    double bestGap = 1e9;
+    for (int S = o.minSteps; S <= o.stepCap; ++S)
+      if (ok(S) && std::abs(at[(size_t)S].casual - mid) < bestGap) {
+        bestGap = std::abs(at[(size_t)S].casual - mid);
+        chosen = S;
+      }
+  }
+  if (!chosen) {
+    double rateAtCap = at[(size_t)o.stepCap].casual, rateAtQuick = 0;
+    for (int S = o.minSteps; S <= o.stepCap; ++S)
+      if (at[(size_t)S].quickOk) rateAtQuick = at[(size_t)S].casual;
+    auto pct = [](double v) { return std::to_string((int)std::lround(v * 100)) + " %"; };
+    if (rateAtCap < band.low) t.why = "too hard: casual wins " + pct(rateAtCap) + " even with " + std::to_string(o.stepCap) + " steps";
+    else if (rateAtQuick > band.high) t.why = "too easy: casual wins " + pct(rateAtQuick) + " in few steps";
     else t.why = "no step limit fits (the strong bot or the spread of wins)";
     return t;
   }
+  t.fits = true;
+  t.stepLimit = chosen;
+  t.casual = at[(size_t)chosen].casual;
+  t.strong = at[(size_t)chosen].strong;
+  t.winSteps = at[(size_t)chosen].winSteps;
   std::vector<int> scores;
   for (int i = 0; i < o.casualGames; ++i)
     if (casual((size_t)i).won && casual((size_t)i).steps <= t.stepLimit) scores.push_back(casual((size_t)i).score);

@@ -24,6 +24,7 @@ struct Recipe {
   int jitter = 1;            // stacks differ from it by up to this much
   int destroyGoals = 1;      // Destroy goals, each on a different falling tile
   int destroyCount = 6;      // tiles per Destroy goal
+  int goalShare = 30;        // percent of the layout's cells that try a Destroy goal's tile first
   int gold = 0;              // gold tiles in the layout, all of one kind: a gold goal for all of them
   int lock1 = 0, lock2 = 0;  // locked layout tiles (no goal; they are in the way)
   int bubbles = 0;           // bubbles under layout tiles: a goal for all of them
@@ -55,7 +56,7 @@ struct Tuning {
 // Each game is played once with a generous step limit: a bot's moves do not depend on the
 // steps left, so the win rate under any smaller limit is the share of wins within it.
 struct TuneOptions {
-  int casualGames = 150, strongGames = 60;
+  int casualGames = 200, strongGames = 80;
   int stepCap = 60;          // the generous limit; a level needing more does not fit
   int minSteps = 8;
   int jobs = 1;

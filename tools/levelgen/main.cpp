@@ -5,7 +5,8 @@
 //   levelgen retune --levels A-B [--dir DIR]
 // generate makes one level (printed, or written to FILE); with --tune its step limit and stars
 // are set for the place of level N. campaign makes levels A..B from the built-in curriculum,
-// trying further seeds until one fits its place, and writes DIR/N.json. retune sets the step
+// trying further seeds until one fits its place, and writes DIR/N.json; a level already in DIR
+// is replaced by one made in its manner (its tutorial pages kept). retune sets the step
 // limit and stars of existing level files in place. DIR is the source tree's assets/Levels
 // unless given. Every run takes --jobs N, --games N (casual
 // tuning games; the strong bot plays 40 %) and --asset-dir DIR.
@@ -125,7 +126,7 @@ bool ReadRecipe(const std::string& path, Recipe& r, std::string& error) {
     int* value;
   };
   const Field ints[] = {{"rows", &r.rows},         {"cols", &r.cols},       {"height", &r.height},
-                        {"jitter", &r.jitter},     {"destroyGoals", &r.destroyGoals}, {"destroyCount", &r.destroyCount},
+                        {"jitter", &r.jitter},     {"destroyGoals", &r.destroyGoals}, {"destroyCount", &r.destroyCount}, {"goalShare", &r.goalShare},
                         {"gold", &r.gold},         {"lock1", &r.lock1},     {"lock2", &r.lock2},
                         {"bubbles", &r.bubbles},   {"balloons", &r.balloons}, {"chests", &r.chests},
                         {"toys", &r.toys},         {"appleTrees", &r.appleTrees}, {"apples", &r.apples},
@@ -167,7 +168,7 @@ bool ReadRecipe(const std::string& path, Recipe& r, std::string& error) {
 
 struct Options {
   std::string command, recipe, out, dir, assetDir = TILEFALL_DEFAULT_ASSET_DIR;
-  int seed = -1, level = 0, first = 0, last = 0, attempts = 12;
+  int seed = -1, level = 0, first = 0, last = 0, attempts = 10;
   bool tune = false;
   TuneOptions tuning;
 };
@@ -221,10 +222,34 @@ int Campaign(const Options& o) {
   int missing = 0;
   for (int n = o.first; n <= o.last; ++n) {
     Recipe recipe = CurriculumRecipe(n);
+    // A level already there is remade in its own manner, and keeps its tutorial pages.
+    std::vector<GuideContent> guides;
+    std::string path = (fs::path(o.dir) / (std::to_string(n) + ".json")).string();
+    if (fs::exists(path)) {
+      auto old = LoadLevelFile(path);
+      if (!old.ok()) {
+        for (const auto& e : old.errors) std::fprintf(stderr, "levelgen: %s\n", e.c_str());
+        return 2;
+      }
+      recipe = RecipeLike(*old.level);
+      guides = old.level->guideContents;
+      // The old pointers point into the old layout.
+      for (GuideContent& g : guides) {
+        g.rowPointer = g.colPointer = -1;
+        g.highlightPos.clear();
+      }
+    } else if (std::string guide = CurriculumGuide(n); !guide.empty()) {
+      guides.push_back({-1, -1, {}, guide});
+    }
     bool made = false;
     std::string notes;
     for (int attempt = 0; attempt < o.attempts && !made; ++attempt) {
       uint32_t seed = (uint32_t)n * 1000u + (uint32_t)attempt;
+      // Half the attempts gone: the collect goals go, the destroy goals and obstacles stay.
+      if (attempt == o.attempts / 2 && !fs::exists(path)) {
+        recipe.gold = recipe.bubbles = recipe.balloons = recipe.chests = recipe.toys = recipe.appleTrees = recipe.apples = 0;
+        recipe.destroyGoals = std::max(recipe.destroyGoals, 1);
+      }
       Generated g = levelgen::Generate(recipe, seed, std::to_string(n));
       if (!g.level) {
         notes += " [" + std::to_string(seed) + ": " + g.error + "]";
@@ -242,8 +267,14 @@ int Campaign(const Options& o) {
         notes += " [" + std::to_string(seed) + ": " + t.why + "]";
         // Too hard: lighter goals and lower stacks; too easy: heavier goals.
         if (t.why.rfind("too hard", 0) == 0) {
-          recipe.destroyCount = std::max(3, recipe.destroyCount * 4 / 5);
-          recipe.apples = std::max(1, recipe.apples * 4 / 5);
+          auto lighter = [](int& v, int least) {
+            if (v > least) v = std::max(least, v * 4 / 5);
+          };
+          lighter(recipe.destroyCount, 2);
+          for (int* v : {&recipe.apples, &recipe.gold, &recipe.bubbles, &recipe.balloons, &recipe.chests, &recipe.toys})
+            lighter(*v, 1);
+          lighter(recipe.lock1, 0);
+          lighter(recipe.lock2, 0);
           if (attempt % 2) recipe.height = std::max(2, recipe.height - 1);
         } else if (t.why.rfind("too easy", 0) == 0) {
           recipe.destroyCount = recipe.destroyCount * 5 / 4 + 1;
@@ -253,8 +284,7 @@ int Campaign(const Options& o) {
       }
       g.level->stepLimit = t.stepLimit;
       g.level->starScores = t.starScores;
-      if (std::string guide = CurriculumGuide(n); !guide.empty()) g.level->guideContents.push_back({-1, -1, {}, guide});
-      std::string path = (fs::path(o.dir) / (std::to_string(n) + ".json")).string();
+      g.level->guideContents = guides;
       if (!WriteFile(path, FormatLevel(*g.level))) {
         std::fprintf(stderr, "levelgen: cannot write %s\n", path.c_str());
         return 2;
@@ -271,7 +301,9 @@ int Campaign(const Options& o) {
   return missing ? 1 : 0;
 }
 
-// Only the step limit and the stars change; the rest of a hand-made file stays as it was written.
+// The step limit and the stars change, and the goals' counts when the steps alone cannot place
+// the level (too hard even with every step, or won too quickly); the rest of a hand-made file
+// stays as it was written.
 int Retune(const Options& o) {
   int misfits = 0;
   for (int n = o.first; n <= o.last; ++n) {
@@ -281,12 +313,29 @@ int Retune(const Options& o) {
       for (const auto& e : res.errors) std::fprintf(stderr, "levelgen: %s\n", e.c_str());
       return 2;
     }
-    std::string error;
-    Tuning t = Tune(*res.level, balance::RoleOf(n), o.tuning, error);
-    if (!error.empty()) {
-      std::fprintf(stderr, "levelgen: %s\n", error.c_str());
-      return 2;
+    Level level = *res.level;
+    std::string before, after;
+    for (const auto& g : level.targets) before += (before.empty() ? "" : "/") + std::to_string(g.targetCount);
+    Tuning t;
+    for (int round = 0; round < 6; ++round) {
+      std::string error;
+      t = Tune(level, balance::RoleOf(n), o.tuning, error);
+      if (!error.empty()) {
+        std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+        return 2;
+      }
+      if (t.fits) break;
+      bool changed = false;
+      for (auto& g : level.targets) {
+        int was = g.targetCount;
+        if (t.why.rfind("too hard", 0) == 0) g.targetCount = std::max(1, std::min(g.targetCount - 1, g.targetCount * 3 / 4));
+        else if (t.why.rfind("too easy", 0) == 0) g.targetCount += std::max(1, g.targetCount / 4);
+        changed |= g.targetCount != was;
+      }
+      // Never more than the board holds of an item.
+      if (!changed || !ValidateLevel(level, path).empty()) break;
     }
+    for (const auto& g : level.targets) after += (after.empty() ? "" : "/") + std::to_string(g.targetCount);
     if (!t.fits) {
       std::printf("level %d: does not fit: %s\n", n, t.why.c_str());
       ++misfits;
@@ -300,11 +349,22 @@ int Retune(const Options& o) {
     text = std::regex_replace(text, std::regex("\"starScores\":\\s*\\[[^\\]]*\\]"),
                               "\"starScores\": [" + std::to_string(t.starScores[0]) + ", " + std::to_string(t.starScores[1]) +
                                   ", " + std::to_string(t.starScores[2]) + "]");
+    // The goals' counts, in the order the file lists them.
+    std::regex count("\"targetCount\":\\s*\\d+");
+    std::string rebuilt;
+    auto it = std::sregex_iterator(text.begin(), text.end(), count);
+    size_t last = 0, k = 0;
+    for (; it != std::sregex_iterator() && k < level.targets.size(); ++it, ++k) {
+      rebuilt += text.substr(last, (size_t)it->position() - last);
+      rebuilt += "\"targetCount\": " + std::to_string(level.targets[k].targetCount);
+      last = (size_t)(it->position() + it->length());
+    }
+    text = rebuilt + text.substr(last);
     if (!WriteFile(path, text)) {
       std::fprintf(stderr, "levelgen: cannot write %s\n", path.c_str());
       return 2;
     }
-    std::printf("level %d: %s\n", n, Describe(t).c_str());
+    std::printf("level %d: %s%s\n", n, Describe(t).c_str(), before == after ? "" : (", goals " + before + " -> " + after).c_str());
     std::fflush(stdout);
   }
   return misfits ? 1 : 0;
