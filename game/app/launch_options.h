@@ -5,11 +5,11 @@
 
 #include "engine/core/engine.h"
 
-namespace eng {
+namespace tf {
 
 // What the command line asked for.
 struct LaunchOptions {
-  EngineOptions engine;
+  eng::EngineOptions engine;
   std::string scene;        // start from this scene instead of the normal start
   int level = 0;            // 0: none asked
   int frames = -1;          // -1: run until quit
@@ -33,4 +33,4 @@ struct CliResult {
 CliResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
 
-}  // namespace eng
+}  // namespace tf

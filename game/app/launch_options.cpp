@@ -1,9 +1,9 @@
-#include "engine/boot/cli.h"
+#include "game/app/launch_options.h"
 
 #include <charconv>
 #include <cstdio>
 
-namespace eng {
+namespace tf {
 namespace {
 
 template <class T>
@@ -112,4 +112,4 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
   return CliResult{o, {}};
 }
 
-}  // namespace eng
+}  // namespace tf
