@@ -17,7 +17,7 @@ struct LaunchOptions {
   std::string lang;
   bool autoplay = false;
   int runs = 1;
-  std::string bot = "greedy";  // autoplay strength: "greedy" or "strong"
+  std::string bot = "greedy";  // autoplay strength: "greedy", "strong" or "casual"
   std::string movesFile;       // replay these moves instead of the bot
   std::string recordFile;      // write the moves of the game here
   std::string levelFile;       // play this level file instead of a shipped level
