@@ -21,10 +21,10 @@
 #include "engine/window/sdl_window.h"
 #include "game/board/board.h"
 #include "game/board/boost.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level_manager.h"
 #include "game/board/score_pool.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ struct FrozenScene {
 
   FrozenScene() {
     engine = eng::CreateEngine(bench::HeadlessOptions(dir, 3));
-    RussionOptions opt;
+    LevelSceneOptions opt;
     opt.withStarter = false;
     opt.autoStart = false;
     opt.withStandInRules = false;
-    engine->scenes().Register("RenderBench", [opt](eng::Scene& s) { BuildRussionScene(s, opt); });
+    engine->scenes().Register("RenderBench", [opt](eng::Scene& s) { BuildLevelScene(s, opt); });
     engine->scenes().LoadScene("RenderBench");
     engine->Step();
     engine->Step();
