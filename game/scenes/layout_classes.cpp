@@ -5,7 +5,7 @@
 
 #include "engine/layout/properties.h"
 #include "engine/ui/text.h"
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 #include "game/board/score.h"
 #include "game/level_ui/goal.h"
 #include "game/toolkit/dialog/dialog.h"
