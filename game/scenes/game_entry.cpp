@@ -21,6 +21,7 @@
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/pool/pool_manager.h"
+#include "platform/platform.h"
 
 namespace tf {
 
@@ -57,6 +58,11 @@ void BuildPlaceholderScene(eng::Scene& s) {
 }  // namespace
 
 void RegisterGame(eng::Engine& engine) {
+  // The outside services are chosen once, here, unless a test installed its fakes first.
+  if (!engine.Service<Platform>())
+    Platform::Install(engine, Platform::Create(engine.options().headless ? Platform::Kind::Headless
+                                                                          : Platform::Kind::Desktop,
+                                               engine.options().dataDir));
   auto& scenes = engine.scenes();
   if (auto* res = engine.Service<eng::Resources>()) RegisterToolkitTemplates(*res);
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
