@@ -135,6 +135,7 @@ class Score : public eng::Component {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   void Reset(const Level& level);
   void ShowScore(int from);
   void UpdateStars();
