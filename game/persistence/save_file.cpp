@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/storage/durable.h"
 
 namespace tf {
 namespace {
@@ -69,6 +70,7 @@ bool SaveFile::WriteAtomic(const std::string& path, const std::string& content) 
     return false;
   }
   SyncDirectoryOf(path);
+  eng::NoteDataWritten();
   return true;
 }
 
