@@ -19,7 +19,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libtweeny-dev libimgui-dev libbox2d-dev
   libpng-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
   libcurl4-openssl-dev libssl-dev
-  fonts-dejavu-core fonts-noto-cjk xvfb xauth
+  fonts-dejavu-core fonts-noto-cjk xvfb xauth xdotool
 )
 
 # The browser build: Emscripten, the tools that fetch and unpack Debian's sources and

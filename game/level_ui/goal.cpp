@@ -9,7 +9,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/board/board_pieces.h"
 #include "game/board/items/items.h"
 #include "game/board/mahjong.h"
@@ -194,20 +194,15 @@ void Goal::Start() {
 }
 
 void Goal::OnEnable() {
-  EventManager::On(events::kLevelLoaded, this, &Goal::OnLevelLoaded);
-  EventManager::On(events::kDestroyMahjongs, this, &Goal::OnDestroyMahjongs);
-  EventManager::On(events::kCollectItems, this, &Goal::OnCollectItems);
-  EventManager::On(events::kHintShowChange, this, &Goal::OnHintShowChange);
-  EventManager::On(events::kThemeChanged, this, &Goal::OnThemeChanged);
+  bus_.Subscribe(this, {
+    {events::kLevelLoaded, &Goal::OnLevelLoaded},
+    {events::kDestroyMahjongs, &Goal::OnDestroyMahjongs},
+    {events::kCollectItems, &Goal::OnCollectItems},
+    {events::kHintShowChange, &Goal::OnHintShowChange},
+    {events::kThemeChanged, &Goal::OnThemeChanged}});
 }
 
-void Goal::OnDisable() {
-  EventManager::Off(events::kLevelLoaded, this, &Goal::OnLevelLoaded);
-  EventManager::Off(events::kDestroyMahjongs, this, &Goal::OnDestroyMahjongs);
-  EventManager::Off(events::kCollectItems, this, &Goal::OnCollectItems);
-  EventManager::Off(events::kHintShowChange, this, &Goal::OnHintShowChange);
-  EventManager::Off(events::kThemeChanged, this, &Goal::OnThemeChanged);
-}
+void Goal::OnDisable() { bus_.Unsubscribe(); }
 
 void Goal::OnLevelLoaded(EventParam p) {
   const Level* level = p.As<Level>();

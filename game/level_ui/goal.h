@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/seq/seq.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 #include "game/board/score.h"
 
@@ -109,6 +109,7 @@ class Goal : public eng::Component, public WinCheck {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   GoalItem* MakeItem(eng::Object* parent);
   eng::Seq<> CountMahjongs(std::vector<std::pair<MahjongContent, eng::Vec3>> destroyed);
   eng::Seq<> CountCollected(std::string collectType, std::vector<eng::Vec3> starts);

@@ -1,4 +1,4 @@
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,7 +18,7 @@
 #include "game/board/board.h"
 #include "game/board/background_theme.h"
 #include "game/board/board_pieces.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
@@ -45,7 +45,7 @@ eng::Resources* Res() { return eng::TryRes(); }
 
 // There is no ready dialog yet: once the level has loaded, the scene starts play itself, as
 // the dialog's play button will.
-class RussionAutoStart : public eng::Component {
+class LevelAutoStart : public eng::Component {
  public:
   LevelManager* levelManager = nullptr;
 
@@ -116,21 +116,17 @@ class LevelRulesStandIn : public eng::Component {
     if (AudioPlayer::IsInited()) AudioPlayer::PlayInGameBGM();
   }
   void OnEnable() override {
-    EventManager::On(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
-    EventManager::On(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
-    EventManager::On(events::kOneStep, this, &LevelRulesStandIn::OnOneStep);
-    EventManager::On(events::kLevelFailed, this, &LevelRulesStandIn::OnLevelFailed);
-    EventManager::On(events::kWinDialog, this, &LevelRulesStandIn::OnWinDialog);
+    bus_.Subscribe(this, {
+      {events::kLevelLoaded, &LevelRulesStandIn::OnLevelLoaded},
+      {events::kDestroyMahjongs, &LevelRulesStandIn::OnDestroyMahjongs},
+      {events::kOneStep, &LevelRulesStandIn::OnOneStep},
+      {events::kLevelFailed, &LevelRulesStandIn::OnLevelFailed},
+      {events::kWinDialog, &LevelRulesStandIn::OnWinDialog}});
   }
-  void OnDisable() override {
-    EventManager::Off(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
-    EventManager::Off(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
-    EventManager::Off(events::kOneStep, this, &LevelRulesStandIn::OnOneStep);
-    EventManager::Off(events::kLevelFailed, this, &LevelRulesStandIn::OnLevelFailed);
-    EventManager::Off(events::kWinDialog, this, &LevelRulesStandIn::OnWinDialog);
-  }
+  void OnDisable() override { bus_.Unsubscribe(); }
 
  private:
+  EventSubscriptions bus_;
   bool AllMet() const {
     if (!level_ || level_->targets.empty()) return false;
     for (size_t i = 0; i < level_->targets.size(); ++i)
@@ -214,9 +210,9 @@ Object* FindLevelRoot() {
   return lm ? lm->object() : nullptr;
 }
 
-void BuildRussionScene(eng::Scene& scene) { BuildRussionScene(scene, RussionOptions{}); }
+void BuildLevelScene(eng::Scene& scene) { BuildLevelScene(scene, LevelSceneOptions{}); }
 
-void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
   if (options.withStarter) Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
   eng::Resources* res = Res();
   if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
@@ -317,7 +313,7 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
     rules->levelManager = lm;
     rules->label = text;
   }
-  if (options.autoStart) root->AddComponent<RussionAutoStart>()->levelManager = lm;
+  if (options.autoStart) root->AddComponent<LevelAutoStart>()->levelManager = lm;
 }
 
 }  // namespace tf
