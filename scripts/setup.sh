@@ -87,7 +87,7 @@ build_web() {
   ensure_deb_src
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Emscripten's tools need Debian's node modules
   local deps
-  deps="$(TILEFALL_JOBS="$jobs" "$here/scripts/web-deps.sh" | tee /dev/stderr | tail -1)"
+  deps="$(TILEFALL_JOBS="$jobs" "$here/scripts/web-deps.sh")"
   emcmake cmake -S "$here" -B "$here/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTILEFALL_WEB_DEPS="$deps" -DTILEFALL_WEB_ASSETS="$here/build/assets" "${web_launcher[@]}" >/dev/null
   cmake --build "$here/build-web" -j "$jobs"

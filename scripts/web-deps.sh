@@ -3,9 +3,12 @@
 # own ports would download their sources). The result is kept outside the clone, keyed by the
 # source versions, the compiler and this script, so every clone and CI run on the machine
 # shares it:
-#   scripts/web-deps.sh            builds what is missing, prints the prefix on the last line
-# Needs deb-src lines for the configured suites (scripts/setup.sh adds them).
+#   scripts/web-deps.sh            builds what is missing; prints the prefix on standard output
+#   scripts/web-deps.sh --prefix   only prints where the prefix is (built or not)
+# Needs deb-src lines for the configured suites (scripts/setup.sh adds them). Progress goes to
+# standard error.
 set -euo pipefail
+exec 3>&1 1>&2
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${TILEFALL_JOBS:-$(nproc)}"
@@ -33,10 +36,14 @@ key_text+="emcc=$(emcc --version 2>/dev/null | head -1);script=$(sha256sum "${BA
 key="$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tilefall-web-deps"
 prefix="$cache_root/$key"
+if [ "${1:-}" = "--prefix" ]; then
+  echo "$prefix" >&3
+  exit 0
+fi
 
 if [ -f "$prefix/.complete" ]; then
   echo "web-deps: using the libraries in $prefix"
-  echo "$prefix"
+  echo "$prefix" >&3
   exit 0
 fi
 
@@ -177,4 +184,4 @@ run_step "SDL2_ttf, SDL2_mixer, SDL2_image" build_sdl_libs
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "web-deps: done in $((SECONDS - started)) s"
-echo "$prefix"
+echo "$prefix" >&3
