@@ -284,7 +284,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
   eng::ui::Text* topBarTitle = nullptr;
   if (options.withTopBar) {
     auto topBar = BuildLevelTopBar(canvasObj);
-    topBar.goal->mainCamera = cam;
+    if (topBar.goal) topBar.goal->mainCamera = cam;
     topBarTitle = topBar.title;
     // The goals' and the score's sounds come from the game's audio player.
     LevelSounds::getStar = [] { AudioPlayer::PlayGetStar(); };
