@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/storage/durable.h"
 
 namespace tf {
 namespace {
@@ -70,6 +71,7 @@ bool SaveFile::WriteAtomic(const std::string& path, const std::string& content) 
     return false;
   }
   SyncDirectoryOf(path);
+  eng::NoteDataWritten();
   return true;
 }
 
