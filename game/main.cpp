@@ -6,14 +6,21 @@
 #include <vector>
 
 #include "engine/boot/boot.h"
-#include "engine/boot/cli.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
+#include "game/app/launch_options.h"
 #include "game/autoplay/autoplay_command.h"
 #include "game/board/gallery_scenes.h"
 #include "game/board/level_manager.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/storage/durable.h"
+#include "game/scenes/game_state.h"
+#endif
 
 namespace {
 
@@ -28,18 +35,49 @@ std::string FindAssetDir() {
   return TILEFALL_DEFAULT_ASSET_DIR;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls one frame at a time; the engine outlives main.
+std::unique_ptr<eng::Engine> webEngine;
+
+// The page keeps the data directory in the browser's database and copies it there when told.
+void HandOverSaves() {
+  EM_ASM(if (Module.tilefallSaveData) Module.tilefallSaveData(););
+}
+
+void WebFrame(void*) {
+  webEngine->Step();
+  if (eng::TakeDataWritten()) HandOverSaves();
+  if (webEngine->quitRequested()) {
+    emscripten_cancel_main_loop();
+    webEngine->NotifyQuit();
+    tf::ShutdownGame();
+    webEngine.reset();
+    if (eng::TakeDataWritten()) HandOverSaves();
+  }
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// For the page and its tests: the game's state as JSON (see GameStateJson).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tilefall_state_json() {
+  static std::string text;
+  text = tf::GameStateJson().dump();
+  return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  eng::CliResult cli = eng::ParseCommandLine(args);
+  tf::CliResult cli = tf::ParseCommandLine(args);
   if (!cli.options) {
-    std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), eng::Usage().c_str());
+    std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), tf::Usage().c_str());
     return 2;
   }
-  eng::LaunchOptions opt = *cli.options;
+  tf::LaunchOptions opt = *cli.options;
   if (opt.help) {
-    std::fputs(eng::Usage().c_str(), stdout);
+    std::fputs(tf::Usage().c_str(), stdout);
     return 0;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
@@ -58,8 +96,6 @@ int main(int argc, char** argv) {
     tf::LocalizationModel::SetLaunchLanguage(opt.lang);
   }
   tf::RegisterGame(*engine);
-  tf::RegisterBoardGalleryScenes(engine->scenes());
-  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
@@ -72,6 +108,12 @@ int main(int argc, char** argv) {
   }
   if (!tf::StartGame(*engine, start)) return 2;
 
+#ifdef __EMSCRIPTEN__
+  // The page's animation frames drive the loop; main returns and the runtime stays.
+  webEngine = std::move(engine);
+  emscripten_set_main_loop_arg(WebFrame, nullptr, 0, false);
+  return 0;
+#endif
   if (opt.frames >= 0)
     engine->RunFrames(opt.frames);
   else

@@ -14,12 +14,12 @@
 #include "game/autoplay/casual_bot.h"
 #include "game/board/board.h"
 #include "game/board/board_pieces.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
 #include "game/scenes/game_entry.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 namespace tf::autoplay {
 namespace {
@@ -448,12 +448,12 @@ Session::Session(const std::string& assetDir, const std::string& dataDir, double
   impl_->engine = eng::CreateEngine(o);
   eng::Engine& e = *impl_->engine;
   tf::RegisterGame(e);
-  RussionOptions shipped;
+  LevelSceneOptions shipped;
   shipped.withStarter = false;
-  RussionOptions file = shipped;
+  LevelSceneOptions file = shipped;
   file.autoStart = false;
-  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildRussionScene(s, shipped); });
-  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildRussionScene(s, file); });
+  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildLevelScene(s, shipped); });
+  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildLevelScene(s, file); });
   e.scenes().Register(kIdleScene, [](eng::Scene&) {});
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 
 namespace eng {
 class SpriteRenderer;
@@ -33,6 +33,7 @@ class BackGroundTheme : public eng::Component {
   void Start() override { UpdateTheme(); }
 
  private:
+  EventSubscriptions bus_;
   static inline int override_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "engine/seq/seq.h"
 #include "engine/tween/tween.h"
 #include "game/board/board_pieces.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/grid_rules.h"
 #include "game/board/level.h"
 
@@ -161,6 +161,7 @@ class Board : public eng::Component {
   void Update() override;
 
  private:
+  EventSubscriptions bus_;
   // Counts the running sequences that hold input; shared so a killed sequence's guard can
   // still count down after the board is gone.
   class Busy {

@@ -9,7 +9,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 
 namespace eng {
@@ -89,6 +89,7 @@ class LevelManager : public eng::Component {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   void CollectDefaultPresent(std::vector<KindKey>& out, const std::vector<Mahjong*>& leaving) const;
   void Unavailable(int index);
 };

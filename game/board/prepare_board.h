@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 
 namespace tf {
@@ -40,6 +40,7 @@ class PrepareBoard : public eng::Component {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   Mahjong* NewTile();
 };
 

@@ -1,0 +1,116 @@
+#include "game/app/launch_options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace tf {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: tilefall [options]\n"
+         "  --help               show this help and exit\n"
+         "  --data-dir DIR       where saves and preferences live (default $XDG_DATA_HOME/tilefall)\n"
+         "  --asset-dir DIR      content root (default: the build's asset folder)\n"
+         "  --headless           no window and no sound; the frame clock runs as fast as it can\n"
+         "  --frames N           stop after N frames\n"
+         "  --seed S             seed the game's random generator\n"
+         "  --scene NAME         start from the named scene\n"
+         "  --level N            start level N\n"
+         "  --screenshot FILE    save the last frame as a PNG (with --frames)\n"
+         "  --window WxH         window size in pixels (default 540x960)\n"
+         "  --lang CODE          interface language\n"
+         "  --autoplay           let the computer play\n"
+         "  --runs K             autoplay: games to play, with seeds S, S+1, ... (default 1)\n"
+         "  --bot NAME           autoplay: how the computer plays: greedy (default), strong or casual\n"
+         "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
+         "  --record FILE        autoplay: write the moves of the game to FILE\n"
+         "  --level-file PATH    autoplay: play this level file instead of a shipped level\n"
+         "  --dump-board         autoplay: print the final grid as JSON after each game\n";
+}
+
+CliResult ParseCommandLine(const std::vector<std::string>& args) {
+  LaunchOptions o;
+  o.engine.headless = false;
+  o.engine.manualClock = false;
+  auto fail = [](std::string msg) { return CliResult{std::nullopt, std::move(msg)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.engine.headless = true;
+      o.engine.manualClock = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--dump-board") {
+      o.dumpBoard = true;
+    } else if (a == "--bot") {
+      if (!value(v) || (v != "greedy" && v != "strong" && v != "casual"))
+        return fail("--bot needs 'greedy', 'strong' or 'casual', got '" + v + "'");
+      o.bot = v;
+    } else if (a == "--moves" || a == "--record" || a == "--level-file") {
+      if (!value(v) || v.empty()) return fail(a + " needs a file name");
+      if (a == "--moves") o.movesFile = v;
+      else if (a == "--record") o.recordFile = v;
+      else o.levelFile = v;
+    } else if (a == "--data-dir" || a == "--asset-dir" || a == "--scene" || a == "--screenshot" || a == "--lang") {
+      if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (a == "--data-dir") o.engine.dataDir = v;
+      else if (a == "--asset-dir") o.engine.assetDir = v;
+      else if (a == "--scene") o.scene = v;
+      else if (a == "--screenshot") o.screenshot = v;
+      else o.lang = v;
+    } else if (a == "--frames" || a == "--level" || a == "--runs") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < (a == "--frames" ? 0 : 1))
+        return fail(a + " needs a " + (a == "--frames" ? "non-negative" : "positive") + " whole number, got '" + v + "'");
+      if (a == "--frames") o.frames = n;
+      else if (a == "--level") o.level = n;
+      else o.runs = n;
+    } else if (a == "--seed") {
+      uint32_t s = 0;
+      if (!value(v) || !ParseNumber(v, s)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
+      o.engine.seed = s;
+      o.engine.hasSeed = true;
+    } else if (a == "--window") {
+      int w = 0, h = 0;
+      auto x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 16384 || h > 16384)
+        return fail("--window needs WIDTHxHEIGHT such as 540x960, got '" + v + "'");
+      o.engine.windowWidth = w;
+      o.engine.windowHeight = h;
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
+  const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
+                            !o.levelFile.empty() || o.dumpBoard;
+  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record, --level-file and --dump-board need --autoplay");
+  if (o.autoplay) {
+    if (!o.engine.headless) return fail("--autoplay needs --headless");
+    if (o.level == 0 && o.levelFile.empty()) return fail("--autoplay needs --level N or --level-file PATH");
+    if (o.level != 0 && !o.levelFile.empty()) return fail("--level and --level-file cannot both be given");
+    if (!o.recordFile.empty() && o.runs != 1) return fail("--record writes one game; use it with --runs 1");
+    if (!o.recordFile.empty() && !o.movesFile.empty() && o.recordFile == o.movesFile)
+      return fail("--record would overwrite the --moves file");
+  }
+  return CliResult{o, {}};
+}
+
+}  // namespace tf

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace eng {
+class Scene;
+class Object;
+}  // namespace eng
+
+namespace tf {
+
+struct LevelSceneOptions {
+  // The app starter brings up the basic scene first; tests build the level scene alone.
+  bool withStarter = true;
+  // Emit "start-game" once the level has loaded (until the ready dialog does it).
+  bool autoStart = true;
+  // The top bar: goal panel, score, steps and stars; they decide the win and the step-out.
+  bool withTopBar = true;
+  // Moves on by itself after a win or a loss (until the level dialogs exist). Without the top
+  // bar it also stands in for the goals and the step count, so that a level can end.
+  bool withStandInRules = true;
+  bool autoFallMode = false;
+};
+
+// The level scene: camera, background, frame, queue pane, board and the score popups.
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options);
+void BuildLevelScene(eng::Scene& scene);
+
+// The scene's level manager root ("LevelManager"), for tests and tools.
+eng::Object* FindLevelRoot();
+
+}  // namespace tf
