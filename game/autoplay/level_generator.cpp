@@ -6,7 +6,7 @@
 #include <random>
 
 #include "game/autoplay/batch.h"
-#include "game/persistence/game_data.h"
+#include "game/board/grid_rules.h"  // BoostType
 
 namespace tf::levelgen {
 namespace {
@@ -182,9 +182,6 @@ Generated Generate(const Recipe& R, uint32_t seed, const std::string& name) {
     return out;
   if (!need(R.balloons, "balloons", near, lockedItem(MahjongTypes::balloon))) return out;
   if (!need(R.chests, "chests", near, lockedItem(MahjongTypes::chest))) return out;
-  const int boostKinds[] = {(int)BoostType::MissileH, (int)BoostType::MissileV, (int)BoostType::Bomb};
-  for (int i = 0; i < R.boosts; ++i)
-    if (!need(1, "boosts", any, item(MahjongTypes::boost, boostKinds[Uniform(rng, 0, 2)]))) return out;
   // Toys sit low on a short stack (one or two tiles under them, nothing above) and come down
   // as it clears.
   std::vector<int> toyColumns;

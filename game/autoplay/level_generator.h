@@ -31,7 +31,6 @@ struct Recipe {
   int balloons = 0, chests = 0, toys = 0;  // items in the layout: a goal for all of each
   int appleTrees = 0;        // trees in the bottom row ...
   int apples = 0;            // ... and the apples to shake down from them
-  int boosts = 0;            // boost tiles waiting in the layout
   int lockedItems = 0;       // how many of the balloons and chests start locked (level 1)
 };
 

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
      << ". The level generator tunes step limits and stars on seeds " << bal::kTuningSeedFirst << " to "
      << bal::kTuningSeedLast << " only, so these games are unseen by the tuning. Made by "
      << "`build/balance --out docs/balance.md` in " << Fix(seconds / 60, 1) << " minutes with " << jobs
-     << " worker processes.\n\n"
+     << " worker processes (the games step 20 frames a game second; a test holds that a game plays the same as at 60).\n\n"
      << "Win rates are shown with their 95 % Wilson interval. " << bal::RulesText() << "\n\n"
      << "Stars: one for any win; two and three from the " << (int)std::lround(bal::kTwoStarShare * 100) << "th and "
      << (int)std::lround(bal::kThreeStarShare * 100)

@@ -8,18 +8,14 @@ namespace {
 
 // Toys and apple trees are left to the hand-made levels: where they pay off depends on a layout
 // built around them, which random stacks do not give.
-enum Feature { Gold, Locks, Bubbles, Balloons, Chests, Boosts, kFeatures, Apples, Toys };
+enum Feature { Gold, Locks, Bubbles, Balloons, Chests, kFeatures, Apples, Toys };
 
 // A level's own small random stream, so one level's recipe never shifts another's.
 int Pick(std::mt19937& rng, int low, int high) { return high <= low ? low : low + (int)(rng() % (uint32_t)(high - low + 1)); }
 
-// Pre-placed boost tiles are the one mechanic the hand-made levels do not show; the first
-// generated level after them that sits low on the curve brings them in.
-constexpr int kFirstBoostLevel = 46;
-
 }  // namespace
 
-std::string CurriculumGuide(int level) { return level == kFirstBoostLevel ? "guide_boost_tile" : ""; }
+std::string CurriculumGuide(int) { return ""; }  // every mechanic has its tutorial in levels 1 to 21
 
 Recipe CurriculumRecipe(int n) {
   std::mt19937 rng((uint32_t)n * 7919u + 17u);
@@ -51,13 +47,9 @@ Recipe CurriculumRecipe(int n) {
   // Mechanics: one at first, two, then three, in a rotation that mixes them.
   int count = n < 80 ? 1 : n < 150 ? 2 : 3;
   std::vector<Feature> features;
-  if (n == kFirstBoostLevel) {
-    features = {Boosts};
-  } else {
-    for (int i = 0; (int)features.size() < count; ++i) {
-      Feature f = (Feature)((n * 5 + i * 7) % kFeatures);
-      if (std::find(features.begin(), features.end(), f) == features.end()) features.push_back(f);
-    }
+  for (int i = 0; (int)features.size() < count; ++i) {
+    Feature f = (Feature)((n * 3 + i * 2) % kFeatures);
+    if (std::find(features.begin(), features.end(), f) == features.end()) features.push_back(f);
   }
   int goalFeatures = 0;
   auto scaled = [&](int low, int high) { return std::max(1, (int)((low + (high - low) * grow) * load + 0.5)); };
@@ -72,7 +64,6 @@ Recipe CurriculumRecipe(int n) {
       case Apples: r.appleTrees = n > 120 ? 2 : 1; r.apples = scaled(2, 5); ++goalFeatures; break;
       case Chests: r.chests = std::min(3, scaled(1, 2)); r.lockedItems = n > 120 ? 1 : 0; ++goalFeatures; break;
       case Toys: r.toys = std::min(2, scaled(1, 2)); ++goalFeatures; break;
-      case Boosts: r.boosts = n == kFirstBoostLevel ? 2 : Pick(rng, 1, 3); break;
       default: break;
     }
   r.destroyGoals = std::clamp(goalFeatures == 0 ? 2 : count >= 3 ? 1 : Pick(rng, 1, 2), 1, 4 - goalFeatures);
@@ -107,7 +98,6 @@ Recipe RecipeLike(const Level& L) {
     r.chests += m.type == MahjongTypes::chest;
     r.toys += m.type == MahjongTypes::toy;
     r.appleTrees += m.type == MahjongTypes::appleTree;
-    r.boosts += m.type == MahjongTypes::boost;
     r.lockedItems += !IsSuit(m.type) && m.lockedLevel > 0;
   }
   for (const FixTargetContent& f : L.fixLayer) r.bubbles += f.type == FixTargetType::Bubble;

@@ -130,7 +130,7 @@ bool ReadRecipe(const std::string& path, Recipe& r, std::string& error) {
                         {"gold", &r.gold},         {"lock1", &r.lock1},     {"lock2", &r.lock2},
                         {"bubbles", &r.bubbles},   {"balloons", &r.balloons}, {"chests", &r.chests},
                         {"toys", &r.toys},         {"appleTrees", &r.appleTrees}, {"apples", &r.apples},
-                        {"boosts", &r.boosts},     {"lockedItems", &r.lockedItems}};
+                        {"lockedItems", &r.lockedItems}};
   for (auto& [key, v] : j.items()) {
     if (key == "suits") {
       if (!v.is_array() || v.empty()) {

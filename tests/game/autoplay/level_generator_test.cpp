@@ -42,6 +42,7 @@ Counted Count(const Level& L) {
 
 TEST(LevelGenerator, LevelsPassTheCheckerHoldTheRecipeAndRepeatFromTheSeed) {
   Recipe plain;
+  plain.destroyGoals = 2;
   Recipe items;
   items.suits = {{MahjongTypes::tong, 1, 5}, {MahjongTypes::feng, 1, 4}};
   items.cols = 9;
@@ -53,12 +54,11 @@ TEST(LevelGenerator, LevelsPassTheCheckerHoldTheRecipeAndRepeatFromTheSeed) {
   items.appleTrees = 1;
   items.apples = 5;
   items.destroyGoals = 0;
-  Recipe boosts;
-  boosts.chests = 2;
-  boosts.balloons = 2;
-  boosts.boosts = 2;
-  boosts.lockedItems = 1;
-  for (const Recipe* r : {&plain, &items, &boosts})
+  Recipe chests;
+  chests.chests = 2;
+  chests.balloons = 2;
+  chests.lockedItems = 1;
+  for (const Recipe* r : {&plain, &items, &chests})
     for (uint32_t seed : {1u, 2u, 77u}) {
       Generated g = Generate(*r, seed, "gen");
       ASSERT_TRUE(g.level) << "seed " << seed << ": " << g.error;
@@ -72,11 +72,13 @@ TEST(LevelGenerator, LevelsPassTheCheckerHoldTheRecipeAndRepeatFromTheSeed) {
       EXPECT_EQ(n.chests, r->chests);
       EXPECT_EQ(n.toys, r->toys);
       EXPECT_EQ(n.trees, r->appleTrees);
-      EXPECT_EQ(n.boosts, r->boosts);
+      EXPECT_EQ(n.boosts, 0) << "the board does not build boosts from a layout";
       // One goal per Destroy goal asked for and per mechanic with pieces to collect.
       size_t goals = (size_t)r->destroyGoals + (r->gold > 0) + (r->bubbles > 0) + (r->balloons > 0) + (r->chests > 0) +
                      (r->toys > 0) + (r->appleTrees > 0);
       EXPECT_EQ(g.level->targets.size(), goals);
+      for (size_t i = 0; i < g.level->targets.size(); ++i)
+        for (size_t k = i + 1; k < g.level->targets.size(); ++k) EXPECT_FALSE(g.level->targets[i] == g.level->targets[k]);
 
       Generated again = Generate(*r, seed, "gen"), other = Generate(*r, seed + 1000, "gen");
       ASSERT_TRUE(again.level && other.level);
