@@ -1,5 +1,6 @@
-// balance [--runs K] [--seed S] [--levels A-B] [--jobs N] [--asset-dir DIR] [--out FILE]
-// Plays every shipped level K games with each bot (casual, greedy, strong) on seeds the level
+// balance [--runs K] [--casual-runs C] [--seed S] [--levels A-B] [--jobs N] [--asset-dir DIR] [--out FILE]
+// Plays every shipped level K games with the greedy and strong bots and C (default 2K) with the
+// casual one, whose rules compare levels and need the narrower intervals, on seeds the level
 // tuning never uses and writes a Markdown report: each win rate with its 95 % interval, steps
 // and stars, and the levels that break the rules of the curve.
 // Exit status 1 when a rule is broken, 2 for bad arguments, an unreadable level or a failed run.
@@ -23,7 +24,7 @@ namespace {
 using tf::autoplay::BotKind;
 namespace bal = tf::balance;
 
-const char* kUsage = "usage: balance [--runs K] [--seed S] [--levels A-B] [--jobs N] [--asset-dir DIR] [--out FILE]\n";
+const char* kUsage = "usage: balance [--runs K] [--casual-runs C] [--seed S] [--levels A-B] [--jobs N] [--asset-dir DIR] [--out FILE]\n";
 constexpr BotKind kBots[] = {BotKind::Casual, BotKind::Greedy, BotKind::Strong};
 
 bool Number(const std::string& s, int& out) {
@@ -73,7 +74,7 @@ bal::BotStats Summarise(const std::vector<tf::autoplay::BatchResult>& games) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 100, first = 1, last = 0, jobs = tf::autoplay::AvailableCores();
+  int runs = 100, casualRuns = 0, first = 1, last = 0, jobs = tf::autoplay::AvailableCores();
   int seed = (int)bal::kReportSeedFirst;
   std::string assetDir = TILEFALL_DEFAULT_ASSET_DIR, out;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[i] == "--runs" && value(v) && Number(v, runs) && runs > 0) continue;
+    if (args[i] == "--casual-runs" && value(v) && Number(v, casualRuns) && casualRuns > 0) continue;
     if (args[i] == "--seed" && value(v) && Number(v, seed) && seed >= 0) continue;
     if (args[i] == "--jobs" && value(v) && Number(v, jobs) && jobs > 0) continue;
     if (args[i] == "--asset-dir" && value(v) && !v.empty()) { assetDir = v; continue; }
@@ -102,10 +104,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "balance: bad argument '%s'\n%s", args[i].c_str(), kUsage);
     return 2;
   }
+  if (casualRuns == 0) casualRuns = 2 * runs;
+  const int most = std::max(runs, casualRuns);
   // The report measures games the tuning has not seen.
-  if ((uint32_t)seed <= bal::kTuningSeedLast && (uint32_t)seed + (uint32_t)runs - 1 >= bal::kTuningSeedFirst) {
+  if ((uint32_t)seed <= bal::kTuningSeedLast && (uint32_t)seed + (uint32_t)most - 1 >= bal::kTuningSeedFirst) {
     std::fprintf(stderr, "balance: seeds %d..%d overlap the tuning seeds %u..%u; pick --seed above %u\n", seed,
-                 seed + runs - 1, bal::kTuningSeedFirst, bal::kTuningSeedLast, bal::kTuningSeedLast);
+                 seed + most - 1, bal::kTuningSeedFirst, bal::kTuningSeedLast, bal::kTuningSeedLast);
     return 2;
   }
   eng::Log::SetStderrLevel(eng::LogLevel::Error);
@@ -139,7 +143,8 @@ int main(int argc, char** argv) {
   std::vector<tf::autoplay::BatchGame> games;
   for (const auto& s : levels)
     for (BotKind bot : kBots)
-      for (int k = 0; k < runs; ++k) games.push_back({s.level, nullptr, bot, (uint32_t)(seed + k)});
+      for (int k = 0; k < (bot == BotKind::Casual ? casualRuns : runs); ++k)
+        games.push_back({s.level, nullptr, bot, (uint32_t)(seed + k)});
   auto t0 = std::chrono::steady_clock::now();
   size_t shown = 0;
   std::string error;
@@ -159,20 +164,23 @@ int main(int argc, char** argv) {
   }
   for (size_t i = 0; i < levels.size(); ++i)
     for (size_t b = 0; b < 3; ++b) {
-      auto begin = results.begin() + (long)((i * 3 + b) * (size_t)runs);
-      bal::BotStats st = Summarise({begin, begin + runs});
+      size_t perLevel = (size_t)casualRuns + 2 * (size_t)runs;
+      size_t offset = i * perLevel + (b == 0 ? 0 : (size_t)casualRuns + (b - 1) * (size_t)runs);
+      auto begin = results.begin() + (long)offset;
+      bal::BotStats st = Summarise({begin, begin + (b == 0 ? casualRuns : runs)});
       (b == 0 ? levels[i].casual : b == 1 ? levels[i].greedy : levels[i].strong) = st;
     }
   std::vector<std::string> broken = bal::CheckCurve(levels);
 
   std::ostringstream md;
   md << "# Level balance\n\n"
-     << "Levels " << first << " to " << last << ", each played " << runs << " times by each bot (casual, greedy, strong), "
-     << "headless through the level scene, on report seeds " << seed << " to " << seed + runs - 1
+     << "Levels " << first << " to " << last << ", each played " << casualRuns << " times by the casual bot and " << runs
+     << " times by the greedy and the strong bot, headless through the level scene, on report seeds " << seed << " to "
+     << seed + most - 1
      << ". The level generator tunes step limits and stars on seeds " << bal::kTuningSeedFirst << " to "
      << bal::kTuningSeedLast << " only, so these games are unseen by the tuning. Made by "
      << "`build/balance --out docs/balance.md` in " << Fix(seconds / 60, 1) << " minutes with " << jobs
-     << " worker processes (the games step 20 frames a game second; a test holds that a game plays the same as at 60).\n\n"
+     << " worker processes (the games step 10 frames a game second; a test holds that a game plays the same as at 60).\n\n"
      << "Win rates are shown with their 95 % Wilson interval. " << bal::RulesText() << "\n\n"
      << "Stars: one for any win; two and three from the " << (int)std::lround(bal::kTwoStarShare * 100) << "th and "
      << (int)std::lround(bal::kThreeStarShare * 100)

@@ -123,13 +123,14 @@ int RunBalance(const std::string& args, std::string& out) {
 TEST(BalanceCommand, WritesTheReportAndRefusesTuningSeeds) {
   test::TempDir dir;
   std::string report = dir.path() + "/balance.md", out;
-  int status = RunBalance("--levels 1-2 --runs 3 --jobs 2 --out " + report, out);
+  int status = RunBalance("--levels 1-2 --runs 3 --casual-runs 4 --jobs 2 --out " + report, out);
   EXPECT_TRUE(status == 0 || status == 1) << out;
   std::ifstream f(report);
   std::stringstream text;
   text << f.rdbuf();
   const std::string md = text.str();
-  EXPECT_NE(md.find("report seeds 1000000 to 1000002"), std::string::npos) << md;
+  EXPECT_NE(md.find("4 times by the casual bot and 3 times"), std::string::npos) << md;
+  EXPECT_NE(md.find("report seeds 2000000 to 2000003"), std::string::npos) << md;
   EXPECT_NE(md.find("| 1 | opening |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 2 | opening |"), std::string::npos) << md;
   EXPECT_EQ(md.find("| 3 |"), std::string::npos) << md;
