@@ -26,9 +26,10 @@ struct BatchResult {
   std::string failure;  // as GameResult::failure
 };
 
-// Batch games step the clock 20 times a game second, not 60: a game's moves and outcome do not
-// depend on the frame step (a test holds this), and a third of the frames costs a third less.
-inline constexpr double kBatchFrameDelta = 1.0 / 20;
+// Batch games step the clock 10 times a game second, not 60: a game's moves and outcome do not
+// depend on the frame step (a test holds this; every shipped level, bot and a few seeds gave the
+// same games at 1/60, 1/20 and 1/10), and the frames are most of a game's cost.
+inline constexpr double kBatchFrameDelta = 1.0 / 10;
 
 // The processors this process may run on (taskset and cgroup limits included).
 int AvailableCores();
