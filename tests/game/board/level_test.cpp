@@ -183,6 +183,26 @@ TEST(ShippedLevels, EveryLevelFileIsValidAndNumberedWithoutGaps) {
   }
 }
 
+// The level map's chapters: twenty levels each, in order, covering every shipped level.
+TEST(ShippedLevels, MapChaptersCoverEveryLevelInTwenties) {
+  namespace fs = std::filesystem;
+  fs::path assets = fs::path(TILEFALL_SOURCE_DIR) / "assets";
+  int count = 0;
+  while (fs::exists(assets / "Levels" / (std::to_string(count + 1) + ".json"))) ++count;
+  std::ifstream in(assets / "MapConfig.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(j.is_object() && j.contains("AllMapConfigItems") && j["AllMapConfigItems"].is_array());
+  int next = 1;
+  for (const auto& c : j["AllMapConfigItems"]) {
+    ASSERT_TRUE(c.is_object());
+    EXPECT_EQ(c.value("startLevel", 0), next);
+    EXPECT_EQ(c.value("endLevel", 0), next + 19);
+    EXPECT_EQ(c.value("chapterName", std::string()), std::to_string((next + 19) / 20));
+    next = c.value("endLevel", 0) + 1;
+  }
+  EXPECT_EQ(next - 1, count) << "the chapters end at level " << next - 1 << ", the levels at " << count;
+}
+
 }  // namespace
 }  // namespace tf
 

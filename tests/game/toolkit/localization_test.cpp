@@ -284,6 +284,19 @@ std::set<std::string> TagsUsedInLevels() {
   return tags;
 }
 
+// The chapter names the level map shows.
+std::set<std::string> TagsUsedInMapConfig() {
+  std::set<std::string> tags;
+  std::ifstream in(fs::path(TILEFALL_SOURCE_DIR) / "assets" / "MapConfig.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_TRUE(j.is_object() && j.contains("AllMapConfigItems")) << "assets/MapConfig.json";
+  if (j.is_object() && j.contains("AllMapConfigItems") && j["AllMapConfigItems"].is_array())
+    for (auto& c : j["AllMapConfigItems"])
+      if (c.is_object() && c.contains("chapterTitle") && c["chapterTitle"].is_string())
+        tags.insert(c["chapterTitle"].get<std::string>());
+  return tags;
+}
+
 std::set<std::string> TagsInFile(const std::string& code) {
   std::ifstream in(fs::path(TILEFALL_SOURCE_DIR) / "assets" / ("strings-" + code + ".xml"));
   std::stringstream ss;
@@ -305,6 +318,8 @@ TEST(LanguageFilesTest, EveryTagTheCodeUsesIsInEveryLanguageAndTheFilesAgree) {
     for (const auto& t : TagsUsedInCode()) EXPECT_TRUE(tags.count(t)) << "tag \"" << t << "\" missing from strings-" << code;
     for (const auto& t : TagsUsedInLevels())
       EXPECT_TRUE(tags.count(t)) << "tutorial tag \"" << t << "\" missing from strings-" << code;
+    for (const auto& t : TagsUsedInMapConfig())
+      EXPECT_TRUE(tags.count(t)) << "chapter tag \"" << t << "\" missing from strings-" << code;
     for (const auto& t : en) EXPECT_TRUE(tags.count(t)) << "tag \"" << t << "\" of English missing from strings-" << code;
     for (const auto& t : tags) EXPECT_TRUE(en.count(t)) << "tag \"" << t << "\" of strings-" << code << " missing in English";
   }
