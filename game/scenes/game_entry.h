@@ -7,7 +7,12 @@ class Engine;
 
 namespace tf {
 
-// Registers the game's scenes and templates with the engine.
+class SystemGroup;
+
+// Registers the nine game systems in their fixed order; App calls it when it is built.
+void InstallGameSystems(SystemGroup& group);
+// Registers the game's scenes and templates with the engine, and tells App how to register
+// its systems.
 void RegisterGame(eng::Engine& engine);
 // Starts the start-up flow from the named scene; an empty name starts from a bare scene and
 // ends on the loading screen. False (logged) when no scene has that name.
