@@ -1,8 +1,8 @@
 #include "game/app/app.h"
 
 #include "engine/core/engine.h"
-#include "game/app/ldebug.h"
 #include "game/app/scene_element/scene_element_manager.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

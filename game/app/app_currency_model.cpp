@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "game/app/ldebug.h"
 #include "game/app/player_tip.h"
+#include "game/core/ldebug.h"
 #include "game/persistence/player_data_storage.h"
 
 namespace tf {

@@ -1,6 +1,6 @@
 #include "game/app/player_tip.h"
 
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 
 namespace tf {
 

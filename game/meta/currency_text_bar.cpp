@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
 #include "game/app/app.h"
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 #include "game/meta/health_system.h"
 #include "game/toolkit/number/int_number_displayer.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/app/player_tip.h"
 #include "game/persistence/player_data_storage.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "game/persistence/game_data.h"
+#include "game/core/shared_enums.h"
 
 namespace tf {
 
-// RewardType (stored as numbers in quest, chest and check-in configuration) is in game_data.h.
+// RewardType (stored as numbers in quest, chest and check-in configuration) is a shared enumeration.
 struct Reward {
   RewardType type = RewardType::Coin;
   int count = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/toolkit/pool/pool_manager.h"
 
 namespace tf {

@@ -6,7 +6,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/app/app.h"
-#include "game/board/event_manager.h"
+#include "game/meta/meta_events.h"
 #include "game/level_ui/add_item_tips.h"
 #include "game/meta/health_system.h"
 #include "game/persistence/game_data_manager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/app/system_group.h"
 #include "game/level_ui/shop_item_wrap.h"
 #include "game/meta/reward.h"

@@ -1,6 +1,6 @@
 #include "game/services/static_module.h"
 
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/log.h"
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 
 namespace tf {
 

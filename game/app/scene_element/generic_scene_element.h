@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/fsm/state_machine.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/app/scene_element/scene_element.h"
 
 namespace tf {

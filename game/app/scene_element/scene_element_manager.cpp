@@ -1,7 +1,7 @@
 #include "game/app/scene_element/scene_element_manager.h"
 
 #include "game/app/app.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/app/scene_element/scene_element.h"
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 
 namespace tf {
 

@@ -35,7 +35,7 @@ void ProgressBarFilled::Update() {
   float fill = before < target ? std::min(before + step, target) : std::max(before - step, target);
   _rectBar->SetFillAmount(fill);
   PlaceCursor(fill);
-  bool over = fill >= 1 - 1e-6f;
+  bool over = fill >= 1;
   bool arrived = fill == target && before != target;
   if (over) OnProgressOver.Invoke();
   if (arrived) OnProgressStop.Invoke();

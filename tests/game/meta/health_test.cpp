@@ -1,4 +1,4 @@
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 #include "game/meta/currency_text_bar.h"
 #include "game/meta/meta_fixture.h"
 #include "game/toolkit/number/int_number_displayer.h"

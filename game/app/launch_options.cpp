@@ -1,9 +1,11 @@
-#include "engine/boot/cli.h"
+#include "game/app/launch_options.h"
 
 #include <charconv>
 #include <cstdio>
 
-namespace eng {
+#include "game/core/data_formater.h"
+
+namespace tf {
 namespace {
 
 template <class T>
@@ -22,6 +24,7 @@ std::string Usage() {
          "  --headless           no window and no sound; the frame clock runs as fast as it can\n"
          "  --frames N           stop after N frames\n"
          "  --seed S             seed the game's random generator\n"
+         "  --now \"yyyy-MM-dd HH:mm:ss\"  start the wall clock at this local time (also TILEFALL_NOW)\n"
          "  --scene NAME         start from the named scene\n"
          "  --level N            start level N\n"
          "  --screenshot FILE    save the last frame as a PNG (with --frames)\n"
@@ -29,14 +32,14 @@ std::string Usage() {
          "  --lang CODE          interface language\n"
          "  --autoplay           let the computer play\n"
          "  --runs K             autoplay: games to play, with seeds S, S+1, ... (default 1)\n"
-         "  --bot greedy|strong  autoplay: how well the computer plays (default greedy)\n"
+         "  --bot NAME           autoplay: how the computer plays: greedy (default), strong or casual\n"
          "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
          "  --record FILE        autoplay: write the moves of the game to FILE\n"
          "  --level-file PATH    autoplay: play this level file instead of a shipped level\n"
          "  --dump-board         autoplay: print the final grid as JSON after each game\n";
 }
 
-CliResult ParseCommandLine(const std::vector<std::string>& args) {
+CliResult ParseCommandLine(const std::vector<std::string>& args, const std::string& nowFromEnvironment) {
   LaunchOptions o;
   o.engine.headless = false;
   o.engine.manualClock = false;
@@ -59,7 +62,8 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--dump-board") {
       o.dumpBoard = true;
     } else if (a == "--bot") {
-      if (!value(v) || (v != "greedy" && v != "strong")) return fail("--bot needs 'greedy' or 'strong', got '" + v + "'");
+      if (!value(v) || (v != "greedy" && v != "strong" && v != "casual"))
+        return fail("--bot needs 'greedy', 'strong' or 'casual', got '" + v + "'");
       o.bot = v;
     } else if (a == "--moves" || a == "--record" || a == "--level-file") {
       if (!value(v) || v.empty()) return fail(a + " needs a file name");
@@ -85,6 +89,10 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, s)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
       o.engine.seed = s;
       o.engine.hasSeed = true;
+    } else if (a == "--now") {
+      auto t = value(v) ? DataFormater::ParseDateTime(v) : std::nullopt;
+      if (!t) return fail("--now needs a local time such as \"2026-03-14 09:30:00\", got '" + v + "'");
+      o.now = t;
     } else if (a == "--window") {
       int w = 0, h = 0;
       auto x = value(v) ? v.find('x') : std::string::npos;
@@ -96,6 +104,12 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option '" + a + "'");
     }
+  }
+  if (!o.now && !nowFromEnvironment.empty()) {
+    o.now = DataFormater::ParseDateTime(nowFromEnvironment);
+    if (!o.now)
+      return fail(std::string(kNowVariable) + " needs a local time such as \"2026-03-14 09:30:00\", got '" +
+                  nowFromEnvironment + "'");
   }
   if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
   const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
@@ -112,4 +126,9 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
   return CliResult{o, {}};
 }
 
-}  // namespace eng
+void ApplyStartTime(eng::WallClock& clock, const eng::LocalDateTime& now) {
+  clock.SetFixed(clock.FromLocal(now) * 1000);
+  clock.UseSystem();
+}
+
+}  // namespace tf
