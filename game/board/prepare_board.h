@@ -40,6 +40,7 @@ class PrepareBoard : public eng::Component {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   Mahjong* NewTile();
 };
 

@@ -1,5 +1,6 @@
 #include "game/level_ui/add_item_tips.h"
 
+#include "engine/layout/properties.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -36,6 +37,14 @@ void AddItemTips::SetContent(const ShopItemWrap& item) {
   }
   eng::Object* self = gameObject();
   s.AppendCallback([self] { eng::Object::Destroy(self); });
+}
+
+void AddItemTips::Describe(eng::ClassBuilder<AddItemTips>& b) {
+  b.Field("CoinImage", &AddItemTips::CoinImage)
+      .Field("CatCoinImage", &AddItemTips::CatCoinImage)
+      .Field("LifeImage", &AddItemTips::LifeImage)
+      .Field("_image", &AddItemTips::_image)
+      .Field("_text", &AddItemTips::_text);
 }
 
 }  // namespace tf

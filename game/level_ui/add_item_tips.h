@@ -8,11 +8,16 @@ class Image;
 class Text;
 }  // namespace eng::ui
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 // A short "+ N" notice that floats up, fades and removes itself.
 class AddItemTips : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<AddItemTips>& b);
   // Settings: the pictures for coins, cat coins and lives, and the notice's picture and text.
   eng::SpritePtr CoinImage, CatCoinImage, LifeImage;
   eng::ui::Image* _image = nullptr;

@@ -1,6 +1,7 @@
 #include "game/meta/currency_text_bar.h"
 
 #include "engine/core/engine.h"
+#include "engine/layout/properties.h"
 #include "engine/ui/text.h"
 #include "game/app/app.h"
 #include "game/core/data_formater.h"
@@ -59,6 +60,15 @@ void HealthTextBar::Update() {
   _tikTock = 0;
   std::string text = RefreshText();
   if (_refershTimeText) _refershTimeText->SetText(text);
+}
+
+void CurrencyBaseTextBar::Describe(eng::ClassBuilder<CurrencyBaseTextBar>& b) {
+  b.Field("_displayer", &CurrencyBaseTextBar::_displayer).Required();
+}
+void CoinTextBar::Describe(eng::ClassBuilder<CoinTextBar>& b) { b.Base<CurrencyBaseTextBar>(); }
+void CatCoinTextBar::Describe(eng::ClassBuilder<CatCoinTextBar>& b) { b.Base<CurrencyBaseTextBar>(); }
+void HealthTextBar::Describe(eng::ClassBuilder<HealthTextBar>& b) {
+  b.Base<CurrencyBaseTextBar>().Field("_refershTimeText", &HealthTextBar::_refershTimeText).Required();
 }
 
 }  // namespace tf

@@ -5,6 +5,10 @@ namespace eng::ui {
 class Text;
 }
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 class IntNumberDisplayer;
@@ -12,6 +16,7 @@ class IntNumberDisplayer;
 // A counter on screen that follows one balance: shown at once when enabled, counted up when it grows.
 class CurrencyBaseTextBar : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<CurrencyBaseTextBar>& b);
   IntNumberDisplayer* _displayer = nullptr;
   virtual void OnValueChange(int oldValue, int newValue);
 
@@ -25,6 +30,9 @@ class CurrencyBaseTextBar : public eng::Component {
 };
 
 class CoinTextBar : public CurrencyBaseTextBar {
+ public:
+  static void Describe(eng::ClassBuilder<CoinTextBar>& b);
+
  protected:
   int Current() const override;
   void Subscribe() override;
@@ -32,6 +40,9 @@ class CoinTextBar : public CurrencyBaseTextBar {
 };
 
 class CatCoinTextBar : public CurrencyBaseTextBar {
+ public:
+  static void Describe(eng::ClassBuilder<CatCoinTextBar>& b);
+
  protected:
   int Current() const override;
   void Subscribe() override;
@@ -41,6 +52,7 @@ class CatCoinTextBar : public CurrencyBaseTextBar {
 // Lives, and under them the time to the next life (empty at five or more), refreshed once a second.
 class HealthTextBar : public CurrencyBaseTextBar {
  public:
+  static void Describe(eng::ClassBuilder<HealthTextBar>& b);
   eng::ui::Text* _refershTimeText = nullptr;
   float _tikTock = 1;
   // The label's text for the lives and refill clock now (applies due refills).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/layout/properties.h"
 #include "game/core/ldebug.h"
 #include "game/toolkit/pool/pool_manager.h"
 
@@ -124,6 +125,14 @@ void RewardEffect::RecallAll() {
 void RewardEffect::OnDisable() {
   RecallAll();
   playing_ = false;
+}
+
+void RewardEffect::Describe(eng::ClassBuilder<RewardEffect>& b) {
+  b.Enum("rewardType", &RewardEffect::rewardType, {"Coin", "Cash", "Gem"})
+      .Field("generateTime", &RewardEffect::generateTime)
+      .Field("explosionRadius", &RewardEffect::explosionRadius)
+      .Field("moveSpeed", &RewardEffect::moveSpeed)
+      .Field("rotateSpeed", &RewardEffect::rotateSpeed);
 }
 
 }  // namespace tf

@@ -6,11 +6,16 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 // A burst of coins (or gems, or cat coins) around a point that then fly, speeding up, to a target.
 class RewardEffect : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<RewardEffect>& b);
   enum class RewardKind : int { Coin = 0, Cash = 1, Gem = 2 };
   static constexpr const char* kCoinPool = "CoinEffectObject";
   static constexpr const char* kGemPool = "GemEffectObject";

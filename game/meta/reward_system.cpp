@@ -1,10 +1,8 @@
 #include "game/meta/reward_system.h"
 
+#include "engine/layout/properties.h"
 #include "engine/seq/seq.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
-#include "engine/ui/ui_image.h"
+#include "engine/resources/resources.h"
 #include "game/app/app.h"
 #include "game/meta/meta_events.h"
 #include "game/level_ui/add_item_tips.h"
@@ -96,35 +94,16 @@ ShopItemWrap DescribeReward(const Reward& reward) {
   }
 }
 
-namespace {
-
-// A plain notice: a picture and a "+ N" label, when the scene gives no template.
-AddItemTips* BuildPlainTip(eng::Object* parent) {
-  eng::Object* root = eng::Object::Create("AddItemTips", parent);
-  auto* rt = eng::ui::RectOf(root);
-  rt->sizeDelta = {320, 110};
-  auto* tips = root->AddComponent<AddItemTips>();
-  eng::Object* icon = eng::Object::Create("Image", root);
-  auto* irt = eng::ui::RectOf(icon);
-  irt->anchorMin = irt->anchorMax = {0, 0.5f};
-  irt->anchoredPosition = {55, 0};
-  irt->sizeDelta = {100, 100};
-  tips->_image = icon->AddComponent<eng::ui::Image>();
-  tips->_image->raycastTarget = false;
-  eng::Object* label = eng::Object::Create("Text", root);
-  eng::ui::RectOf(label)->Stretch(115, 0, 0, 0);
-  tips->_text = label->AddComponent<eng::ui::Text>();
-  tips->_text->fontSize = 64;
-  tips->_text->alignment = eng::ui::TextAnchor::MiddleLeft;
-  tips->_text->SetColor(eng::Color::White());
-  return tips;
-}
-
-}  // namespace
-
 void AddRewardAnimationManager::ShowAddOneRewardAnimation(const Reward& reward) {
   eng::Object* parent = _rewardContent ? _rewardContent : gameObject();
-  AddItemTips* tip = tipTemplate ? tipTemplate(parent) : BuildPlainTip(parent);
+  AddItemTips* tip = nullptr;
+  if (tipTemplate) {
+    tip = tipTemplate(parent);
+  } else if (auto* res = eng::Engine::Get().Service<eng::Resources>()) {
+    eng::Object* o = res->Instantiate(kTipTemplate, parent);
+    tip = o ? o->GetComponent<AddItemTips>() : nullptr;
+  }
+  // The reward is granted already; only its notice is missing (the loader logged why).
   if (!tip) return;
   tip->gameObject()->localPosition = {0, 0, 0};
   tip->gameObject()->localScale = {1, 1, 1};
@@ -142,6 +121,10 @@ eng::Seq<> ShowInTurn(AddRewardAnimationManager* m, std::vector<Reward> rewards)
 
 void AddRewardAnimationManager::ShowAddManyRewardAnimation(const std::vector<Reward>& rewards) {
   eng::StartSeq(this, ShowInTurn(this, rewards));
+}
+
+void AddRewardAnimationManager::Describe(eng::ClassBuilder<AddRewardAnimationManager>& b) {
+  b.Field("_rewardContent", &AddRewardAnimationManager::_rewardContent);
 }
 
 }  // namespace tf

@@ -9,6 +9,10 @@
 #include "game/level_ui/shop_item_wrap.h"
 #include "game/meta/reward.h"
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 class AddItemTips;
@@ -38,7 +42,9 @@ ShopItemWrap DescribeReward(const Reward& reward);
 // Shows the "+N" notices of granted rewards.
 class AddRewardAnimationManager : public MonoSingleton<AddRewardAnimationManager> {
  public:
-  // Settings: makes one notice under a parent; the default builds a plain one.
+  static void Describe(eng::ClassBuilder<AddRewardAnimationManager>& b);
+  static constexpr const char* kTipTemplate = "UI/AddItemTips";
+  // Settings: makes one notice under a parent; the layout "UI/AddItemTips" when unset.
   std::function<AddItemTips*(eng::Object* parent)> tipTemplate;
   eng::Object* _rewardContent = nullptr;  // parent of the notices; the manager's object when unset
 

@@ -1,5 +1,6 @@
 #include "game/toolkit/number/int_number_displayer.h"
 
+#include "engine/layout/properties.h"
 #include "engine/ui/text.h"
 
 namespace tf {
@@ -82,5 +83,13 @@ eng::Seq<> IntNumberDisplayer::CountUp(int from, int to, IntDisplaySpeed first, 
   co_await Phase(from, to - 3, first);
   co_await Phase(to - 3, to, _slowSpeed);
 }
+
+void NumberScaleAnim::Describe(eng::ClassBuilder<NumberScaleAnim>& b) {
+  b.Field("_funcTimeToScale", &NumberScaleAnim::_funcTimeToScale)
+      .Field("_scaleValue", &NumberScaleAnim::_scaleValue)
+      .Field("_scaleTime", &NumberScaleAnim::_scaleTime);
+}
+
+void IntNumberDisplayer::Describe(eng::ClassBuilder<IntNumberDisplayer>& b) { b.Field("_anim", &IntNumberDisplayer::_anim); }
 
 }  // namespace tf

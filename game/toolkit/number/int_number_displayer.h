@@ -10,6 +10,10 @@ namespace eng::ui {
 class Text;
 }
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 enum class DisplaySpeedType : int { Slow = 0, Medium1 = 1, Medium2 = 2, Fast = 3 };
@@ -26,6 +30,7 @@ struct IntDisplaySpeed {
 // A small squash-and-stretch pulse on a counter, from the second count-up step on.
 class NumberScaleAnim : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<NumberScaleAnim>& b);
   int _funcTimeToScale = 2;
   eng::Vec3 _scaleValue{0.9f, 1.1f, 1};
   float _scaleTime = 0.1f;
@@ -49,6 +54,7 @@ class NumberScaleAnim : public eng::Component {
 // decreases at once.
 class IntNumberDisplayer : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<IntNumberDisplayer>& b);
   IntDisplaySpeed _slowSpeed{DisplaySpeedType::Slow, 0.4f, 1, 0.2f};
   IntDisplaySpeed _medium1Speed{DisplaySpeedType::Medium1, 0.7f, 2, 0.1f};
   IntDisplaySpeed _medium2Speed{DisplaySpeedType::Medium2, 0.8f, 2, 0.05f};

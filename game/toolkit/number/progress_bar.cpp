@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/layout/properties.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -78,5 +79,20 @@ void NumberProgress::Reset(int max) {
 }
 
 void NumberProgress::Update() { Write(); }
+
+void ProgressBarFilled::Describe(eng::ClassBuilder<ProgressBarFilled>& b) {
+  b.Field("_rectBar", &ProgressBarFilled::_rectBar)
+      .Field("_cursorTrans", &ProgressBarFilled::_cursorTrans)
+      .Field("_barMoveSpeed", &ProgressBarFilled::_barMoveSpeed);
+}
+
+void ProgressBarFilledOnly::Describe(eng::ClassBuilder<ProgressBarFilledOnly>& b) { b.Base<ProgressBarFilled>(); }
+
+void NumberProgress::Describe(eng::ClassBuilder<NumberProgress>& b) {
+  b.Field("_progresss", &NumberProgress::_progresss)
+      .Field("_textDisplay", &NumberProgress::_textDisplay)
+      .Enum("_type", &NumberProgress::_type, {"NumToNum", "Percentage"})
+      .Field("_max", &NumberProgress::_max);
+}
 
 }  // namespace tf

@@ -7,6 +7,10 @@ class Image;
 class Text;
 }  // namespace eng::ui
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 // A filled image that moves towards a target at a fixed speed, with a marker riding on the
@@ -14,6 +18,7 @@ namespace tf {
 // next Reset or UpdateProgress.
 class ProgressBarFilled : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<ProgressBarFilled>& b);
   eng::ui::Image* _rectBar = nullptr;
   eng::Object* _cursorTrans = nullptr;
   float _barMoveSpeed = 1;
@@ -35,6 +40,7 @@ class ProgressBarFilled : public eng::Component {
 // The same without the marker; it only wakes again when the target changes.
 class ProgressBarFilledOnly : public ProgressBarFilled {
  public:
+  static void Describe(eng::ClassBuilder<ProgressBarFilledOnly>& b);
   void Reset(float fill) override;
   void UpdateProgress(float target) override;
 
@@ -47,6 +53,7 @@ enum class NumberProgressType : int { NumToNum = 0, Percentage = 1 };
 // Prints a bar's fill as "n/max" or as a percentage.
 class NumberProgress : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<NumberProgress>& b);
   ProgressBarFilled* _progresss = nullptr;
   eng::ui::Text* _textDisplay = nullptr;
   NumberProgressType _type = NumberProgressType::NumToNum;

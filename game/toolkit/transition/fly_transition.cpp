@@ -1,5 +1,7 @@
 #include "game/toolkit/transition/fly_transition.h"
 
+#include "engine/layout/properties.h"
+
 namespace tf {
 
 void PopupSmoothScaleAnim::PlayDisplay() {
@@ -55,6 +57,13 @@ void FlyTransitionManager::In(float wait, std::function<void()> onComplete) {
 void FlyTransitionManager::Out(float wait, std::function<void()> onComplete) {
   _onTransitionComplete = std::move(onComplete);
   eng::StartSeq(this, Run(wait, true, false));
+}
+
+void PopupSmoothScaleAnim::Describe(eng::ClassBuilder<PopupSmoothScaleAnim>& b) {
+  b.Field("_originTargetScale", &PopupSmoothScaleAnim::_originTargetScale)
+      .Field("_scaleDuration", &PopupSmoothScaleAnim::_scaleDuration)
+      .Field("_shrinkDuration", &PopupSmoothScaleAnim::_shrinkDuration)
+      .Field("_delay", &PopupSmoothScaleAnim::_delay);
 }
 
 }  // namespace tf

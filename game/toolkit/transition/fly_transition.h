@@ -5,6 +5,10 @@
 #include "engine/tween/tween.h"
 #include "game/core/singleton.h"
 
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
 namespace tf {
 
 // Something that takes part in the screen's fly transition: hides when the content goes and
@@ -18,6 +22,7 @@ class FlyTransitionObject : public eng::Component {
 // Pops in when enabled (after a short delay, a slight overshoot, then rest) and pops out on hide.
 class PopupSmoothScaleAnim : public FlyTransitionObject {
  public:
+  static void Describe(eng::ClassBuilder<PopupSmoothScaleAnim>& b);
   float _originTargetScale = 1;
   float _scaleDuration = 0.3f;
   float _shrinkDuration = 0.15f;

@@ -47,6 +47,8 @@ struct RefillCase {
   const char* label;  // the counter's time to the next life
 };
 
+void PrintTo(const RefillCase& c, std::ostream* os) { *os << c.name; }
+
 class RefillTest : public HealthTest, public ::testing::WithParamInterface<RefillCase> {};
 
 TEST_P(RefillTest, RefillsWholeIntervalsUpToFive) {

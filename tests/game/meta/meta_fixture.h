@@ -15,8 +15,10 @@ class MetaTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    // The shipped English texts, so messages read as players see them.
-    WriteFile(Asset("strings-en.xml"), ReadFile(std::string(TILEFALL_SOURCE_DIR) + "/assets/strings-en.xml"));
+    // The shipped English texts and meta-game layouts, so messages and notices are the players'.
+    for (const char* f : {"strings-en.xml", "UI/AddItemTips.layout.json", "UI/CoinTextBar.layout.json",
+                          "UI/CatCoinTextBar.layout.json", "UI/HealthTextBar.layout.json"})
+      WriteFile(Asset(f), ReadFile(std::string(TILEFALL_SOURCE_DIR) + "/assets/" + f));
     Start();
   }
   // Starts on the home scene, which stays put (the loading screen would move on to a level).
