@@ -25,7 +25,6 @@ namespace tf::autoplay {
 namespace {
 
 constexpr const char* kSceneName = "AutoplayLevel";
-constexpr const char* kFileSceneName = "AutoplayLevelFile";  // the level is given, not loaded
 constexpr const char* kIdleScene = "AutoplayIdle";
 // A drop or a tap that has not settled after this long means the board is stuck.
 constexpr double kMoveBound = 30.0;
@@ -184,19 +183,13 @@ class Game {
     Step();
     engine.input().SetTouchCount(0);
     engine.random().Seed(setup_.seed);
-    LevelManager::currentLevelIndex = setup_.levelData ? 1 : setup_.level;
     if (setup_.levelData || ShippedLevelOk()) {
       watcher_.Listen();
-      // The board loads the shipped level it starts with even when a level file is played;
-      // a level it cannot load must not send the game to the home screen mid-run.
-      LevelManager::levelUnavailable.Add(&watcher_, [this](int n) { unavailable_ = n; });
       Play();
-      LevelManager::levelUnavailable.RemoveOwner(&watcher_);
       watcher_.Forget();
     }
     engine.scenes().LoadScene(kIdleScene);
     Step();
-    LevelManager::currentLevelIndex = 1;
     engine_ = nullptr;
   }
 
@@ -230,20 +223,22 @@ class Game {
   }
 
   void Play() {
-    engine_->scenes().LoadScene(setup_.levelData ? kFileSceneName : kSceneName);
-    Step();
+    engine_->scenes().LoadScene(kSceneName, eng::LoadSceneMode::Single,
+                                setup_.levelData ? LevelChoice::Data(setup_.levelData) : LevelChoice::Number(setup_.level));
     Step();
     board_ = eng::Object::FindObjectOfType<Board>();
     lm_ = eng::Object::FindObjectOfType<LevelManager>();
     if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
     watcher_.board = board_;
-    if (setup_.levelData) {
-      lm_->ApplyLevel(setup_.levelData);
-      EventManager::Emit(events::kStartGame);
-    }
-    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !setup_.levelData); }, kMoveBound))
+    // A level it cannot load must not send the game to the home screen mid-run.
+    lm_->levelUnavailable.Add(&watcher_, [this](int n) {
+      unavailable_ = true;
+      unavailableLevel_ = n;
+    });
+    Step();
+    if (!StepUntil([&] { return watcher_.readyPlays > 0 || unavailable_; }, kMoveBound))
       return Fail("stuck", "the level never became ready");
-    if (unavailable_ && !setup_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
+    if (unavailable_) return Fail("no-level", "level " + std::to_string(unavailableLevel_) + " cannot be played");
     const Level* L = lm_->currentLevel.get();
     out_.levelName = L ? L->name : "";
     startTime_ = Now();
@@ -393,7 +388,8 @@ class Game {
   std::optional<CasualBot> casual_;
   double startTime_ = 0;
   int drops_ = 0;
-  int unavailable_ = 0;
+  bool unavailable_ = false;
+  int unavailableLevel_ = 0;
 };
 
 }  // namespace
@@ -417,12 +413,9 @@ Session::Session(const std::string& assetDir, const std::string& dataDir, double
   impl_->engine = eng::CreateEngine(o);
   eng::Engine& e = *impl_->engine;
   tf::RegisterGame(e);
-  LevelSceneOptions shipped;
-  shipped.withStarter = false;
-  LevelSceneOptions file = shipped;
-  file.autoStart = false;
-  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildLevelScene(s, shipped); });
-  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildLevelScene(s, file); });
+  LevelSceneOptions options;
+  options.withStarter = false;
+  e.scenes().Register(kSceneName, [options](eng::Scene& s) { BuildLevelScene(s, options); });
   e.scenes().Register(kIdleScene, [](eng::Scene&) {});
 }
 
