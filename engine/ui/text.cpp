@@ -1,11 +1,15 @@
 #include "engine/ui/text.h"
+#include "engine/layout/properties.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#ifndef TILEFALL_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/ui/canvas.h"
@@ -126,6 +130,7 @@ std::string StripRichText(const std::string& markup) {
 
 namespace {
 
+#ifndef TILEFALL_NO_FONTCONFIG
 bool Match(const char* pattern, std::string& path, int& index) {
   FcPattern* pat = FcNameParse((const FcChar8*)pattern);
   if (!pat) return false;
@@ -147,6 +152,18 @@ bool Match(const char* pattern, std::string& path, int& index) {
   FcPatternDestroy(pat);
   return ok;
 }
+#else
+// Without fontconfig the fonts are files shipped in TILEFALL_FONT_DIR.
+bool FontFile(const char* name, std::string& path) {
+  std::string p = std::string(TILEFALL_FONT_DIR) + "/" + name;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    std::fclose(f);
+    path = p;
+    return true;
+  }
+  return false;
+}
+#endif
 
 uint32_t DecodeUtf8(const std::string& s, size_t& i) {
   unsigned char c = s[i];
@@ -178,6 +195,7 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::FontLibrary() {
+#ifndef TILEFALL_NO_FONTCONFIG
   if (!FcInit()) {
     Log::Error("fontconfig could not start; text will not be drawn");
     return;
@@ -195,6 +213,15 @@ FontLibrary::FontLibrary() {
   } else {
     Log::Warning("no CJK font found; Chinese text shows missing glyphs");
   }
+#else
+  if (!FontFile("DejaVuSans.ttf", primaryPath_)) {
+    Log::Error(std::string("no font in ") + TILEFALL_FONT_DIR + "; text will not be drawn");
+    return;
+  }
+  FontFile("DejaVuSans-Bold.ttf", boldPath_);
+  if (!FontFile("NotoSansCJK-subset.otf", fallbackPath_))
+    Log::Warning("no CJK font found; Chinese text shows missing glyphs");
+#endif
   if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
   else Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
 }
@@ -203,8 +230,10 @@ FontLibrary::~FontLibrary() {
   for (auto& e : fonts_) TTF_CloseFont(e.font);
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
+#ifndef TILEFALL_NO_FONTCONFIG
   // At exit: fontconfig's caches go too (leak checkers report them otherwise).
   FcFini();
+#endif
 }
 
 TTF_Font* FontLibrary::Font(int face, int px, bool bold) {
@@ -591,6 +620,46 @@ float Text::PrefixWidth(size_t codepoints) {
     w += sw;
   }
   return w / scale;
+}
+
+
+void Text::Describe(ClassBuilder<Text>& b) {
+  static const std::vector<std::string> kAnchors = {"UpperLeft",  "UpperCenter", "UpperRight",
+                                                    "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                    "LowerLeft",  "LowerCenter", "LowerRight"};
+  b.Base<Graphic>()
+      .Accessor<std::string>("text", PropKind::String, [](Text& t, const std::string& s) { t.SetText(s); },
+                             [](const Text& t) { return t.text(); })
+      .Field("fontSize", &Text::fontSize)
+      .Field("bold", &Text::bold)
+      .Enum("alignment", &Text::alignment, kAnchors)
+      .Enum("horizontalOverflow", &Text::horizontalOverflow, {"Wrap", "Overflow"})
+      .Enum("verticalOverflow", &Text::verticalOverflow, {"Truncate", "Overflow"})
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("richText", &Text::richText)
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+  // A localization tag: "tag" keeps the label on the tag's text in the current language;
+  // "initialTag" only gives the label its first text (for labels the code rewrites).
+  for (bool live : {true, false}) {
+    Property tag;
+    tag.name = live ? "tag" : "initialTag";
+    tag.kind = PropKind::Tag;
+    tag.compile = [](const nlohmann::json& j, PropCompileContext& c) -> PropValue {
+      PropValue v = props::CompileString(j, c);
+      if (c.error.empty() && LayoutHooks::Get().tagExists && !LayoutHooks::Get().tagExists(std::get<std::string>(v)))
+        c.warnings.push_back("no localization tag '" + std::get<std::string>(v) + "'");
+      return v;
+    };
+    tag.apply = [live](Component& c, const PropValue& v, Binder&) {
+      const auto& t = std::get<std::string>(v);
+      if (LayoutHooks::Get().applyTag) LayoutHooks::Get().applyTag(c, t, live);
+      else static_cast<Text&>(c).SetText(t);
+    };
+    tag.get = [](const Component&) { return nlohmann::json(); };
+    b.Custom(std::move(tag));
+  }
 }
 
 }  // namespace eng::ui

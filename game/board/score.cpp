@@ -1,5 +1,7 @@
 #include "game/board/score.h"
 
+#include "engine/layout/properties.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -335,6 +337,21 @@ eng::Object* BuildComboBanner(eng::Object* parent) {
   // Without its picture the banner still shows the count.
   if (c->sprites[0]) image->SetColor(eng::Color::White());
   return o;
+}
+
+
+void Score::Describe(eng::ClassBuilder<Score>& b) {
+  b.Field("Stars", &Score::Stars)
+      .Field("scoreProgress", &Score::scoreProgress)
+      .Field("scoreLabel", &Score::scoreLabel)
+      .Field("stepLabel", &Score::stepLabel)
+      .Field("avatarImage", &Score::avatarImage)
+      .Field("comboTemplate", &Score::comboTemplate)
+      .Field("goal", &Score::goal);
+}
+
+void Combo::Describe(eng::ClassBuilder<Combo>& b) {
+  b.Field("countLabel", &Combo::countLabel).Field("comboImage", &Combo::comboImage);
 }
 
 }  // namespace tf

@@ -1,5 +1,7 @@
 #include "game/level_ui/goal.h"
 
+#include "engine/layout/properties.h"
+
 #include <algorithm>
 
 #include "engine/render/camera.h"
@@ -456,6 +458,24 @@ eng::Object* BuildGoalItem(eng::Object* parent) {
   if (!item->finishedImage->sprite) item->finishedImage->SetColor(eng::Color::FromRGBA8(80, 200, 90));
   item->finishedImage->gameObject()->SetActive(false);
   return o;
+}
+
+
+void GoalItem::Describe(eng::ClassBuilder<GoalItem>& b) {
+  b.Field("back", &GoalItem::back)
+      .Field("face", &GoalItem::face)
+      .Field("goldCover", &GoalItem::goldCover)
+      .Field("numberLabel", &GoalItem::numberLabel)
+      .Field("finshedLabel", &GoalItem::finshedLabel)
+      .Field("finishedImage", &GoalItem::finishedImage);
+}
+
+void Goal::Describe(eng::ClassBuilder<Goal>& b) {
+  b.Field("content", &Goal::content)
+      .Field("goalItemTemplate", &Goal::goalItemTemplate)
+      .Field("UICamera", &Goal::UICamera)
+      .Field("mainCamera", &Goal::mainCamera)
+      .Field("score", &Goal::score);
 }
 
 }  // namespace tf

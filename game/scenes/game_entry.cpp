@@ -12,8 +12,8 @@
 #include "game/app/timers/offline_manager.h"
 #include "game/app/timers/time_manager.h"
 #include "game/scenes/basic_component.h"
+#include "game/scenes/layout_classes.h"
 #include "game/scenes/level_scene.h"
-#include "game/scenes/toolkit_templates.h"
 #include "game/services/vibration_controller.h"
 #include "game/toolkit/audio/audio_manager.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -64,7 +64,7 @@ void RegisterGame(eng::Engine& engine) {
                                                                           : Platform::Kind::Desktop,
                                                engine.options().dataDir));
   auto& scenes = engine.scenes();
-  if (auto* res = engine.Service<eng::Resources>()) RegisterToolkitTemplates(*res);
+  RegisterLayoutClasses();
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);

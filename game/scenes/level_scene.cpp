@@ -306,7 +306,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
   eng::ui::Text* topBarTitle = nullptr;
   if (options.withTopBar) {
     auto topBar = BuildLevelTopBar(canvasObj);
-    topBar.goal->mainCamera = cam;
+    if (topBar.goal) topBar.goal->mainCamera = cam;
     topBarTitle = topBar.title;
   }
   if (options.withStandInRules && options.withTopBar) {
