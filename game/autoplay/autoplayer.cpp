@@ -1,6 +1,10 @@
 #include "game/autoplay/autoplayer.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -29,19 +33,41 @@ constexpr const char* kIdleScene = "AutoplayIdle";
 // A drop or a tap that has not settled after this long means the board is stuck.
 constexpr double kMoveBound = 30.0;
 
+// The data folder of a run given none: one of its own in the temporary folder, named after the
+// process, so that a later run removes what a killed one left behind.
 class ScratchDir {
  public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/tilefall-autoplay-XXXXXX";
-    if (mkdtemp(tmpl)) path_ = tmpl;
-  }
   ~ScratchDir() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
-  const std::string& path() const { return path_; }
+  const std::string& Make() {
+    if (!path_.empty()) return path_;
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::temp_directory_path(ec);
+    if (ec) root = "/tmp";
+    SweepStale(root);
+    std::string tmpl = (root / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    return path_;
+  }
 
  private:
+  static constexpr const char* kPrefix = "tilefall-autoplay-";
+  static void SweepStale(const std::filesystem::path& root) {
+    std::error_code ec;
+    const std::string prefix = kPrefix;
+    for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      std::string pid = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+      if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (::kill((pid_t)std::stoi(pid), 0) != 0 && errno == ESRCH) {
+        std::error_code rmEc;
+        std::filesystem::remove_all(it->path(), rmEc);
+      }
+    }
+  }
   std::string path_;
 };
 
@@ -406,7 +432,7 @@ Session::Session(const std::string& assetDir, const std::string& dataDir, double
   o.manualClock = true;
   o.fixedDelta = fixedDelta;
   o.assetDir = assetDir;
-  o.dataDir = dataDir.empty() ? impl_->scratch.path() : dataDir;
+  o.dataDir = dataDir.empty() ? impl_->scratch.Make() : dataDir;
   o.hasSeed = true;
   o.draw = false;
   EventManager::Reset();
