@@ -32,6 +32,15 @@ class MetaTest : public GameTest {
     engine->clock().AdvanceMinutes(minutesLater);
     Start();
   }
+  // Steps frames until cond() holds; false when `maxSeconds` of game time pass first.
+  bool RunUntil(const std::function<bool()>& cond, double maxSeconds) {
+    double end = engine->time().time + maxSeconds;
+    while (!cond()) {
+      if (engine->time().time > end) return false;
+      engine->Step();
+    }
+    return true;
+  }
   tf::App& app() { return tf::App::Instance(); }
   tf::AppCurrencyModel& money() { return app().CurrencyModel; }
   tf::HealthSystem& health() { return app().GetSystem<tf::HealthSystem>(); }
