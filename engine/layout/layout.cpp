@@ -37,7 +37,7 @@ class Parser {
     }
     n.name = name->get<std::string>();
     n.path = parent < 0 ? "" : parentPath.empty() ? n.name : parentPath + "/" + n.name;
-    const std::string& where = parent < 0 ? n.name : n.path;
+    const std::string& where = n.path;
     for (auto& [key, v] : j.items()) {
       if (key == "name" || key == "children" || key == "components") continue;
       if (key == "active") {
