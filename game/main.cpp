@@ -14,6 +14,8 @@
 #include "game/board/level_manager.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
+#include "game/scenes/screen_gallery.h"
+#include "engine/resources/resources.h"
 
 namespace {
 
@@ -46,6 +48,15 @@ int main(int argc, char** argv) {
   // Autoplay boots an engine of its own for every game.
   if (opt.autoplay) return tf::autoplay::RunAutoplayCommand(opt, opt.engine.assetDir, stdout, stderr);
 
+  if (opt.screen == "list") {
+    for (const auto& path : tf::ListScreens(eng::Resources(opt.engine.assetDir))) std::printf("%s\n", path.c_str());
+    return 0;
+  }
+  if (!opt.screen.empty() && !eng::Resources(opt.engine.assetDir).HasTemplate(opt.screen)) {
+    std::fprintf(stderr, "tilefall: no template '%s'; --screen list prints them\n", opt.screen.c_str());
+    return 2;
+  }
+
   auto engine = eng::CreateEngine(opt.engine);
   if (!opt.lang.empty()) {
     // This run only: the player's stored choice is left as it is.
@@ -63,7 +74,11 @@ int main(int argc, char** argv) {
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   // A normal start opens the loading screen; --scene starts the same flow from another scene,
   // and --level alone opens that level.
-  const std::string start = !opt.scene.empty() ? opt.scene : opt.level > 0 ? "Russion" : "LoadingScene";
+  if (!opt.screen.empty()) tf::RegisterScreenGallery(*engine, opt.screen);
+  const std::string start = !opt.screen.empty() ? tf::kScreenGalleryScene
+                            : !opt.scene.empty()  ? opt.scene
+                            : opt.level > 0       ? "Russion"
+                                                  : "LoadingScene";
   if (!engine->scenes().IsRegistered(start)) {
     std::fprintf(stderr, "tilefall: no scene named '%s'\n", start.c_str());
     return 2;
