@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/layout/layout.h"
+#include "engine/layout/layout_check.h"
 #include "engine/layout/properties.h"
 #include "engine/render/image.h"
 #include "engine/resources/resources.h"
@@ -316,6 +317,39 @@ TEST_F(LayoutLoaderTest, SampleDataSetsValuesThroughTheSameTables) {
   EXPECT_FALSE(eng::layout::ApplySample(o, bad, "T/R.sample.json", res(), errors));
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_NE(errors[0].find("T/R.sample.json: Nope: no such node"), std::string::npos) << errors[0];
+}
+
+TEST_F(LayoutLoaderTest, TheCheckerFindsSpillingTextAndSiblingsThatCoverEachOther) {
+  eng::Object* o = Make(R"({"name": "R", "rect": {"stretch": true}, "children": [
+      {"name": "Wide", "rect": {"sizeDelta": [60, 80], "anchoredPosition": [0, 600]},
+       "components": [{"class": "Text", "text": "far too long for this", "fontSize": 40, "horizontalOverflow": "Overflow"}]},
+      {"name": "Tall", "rect": {"sizeDelta": [200, 30], "anchoredPosition": [0, 300]},
+       "components": [{"class": "Text", "text": "many words that wrap onto several lines", "fontSize": 40}]},
+      {"name": "Fits", "rect": {"sizeDelta": [400, 100], "anchoredPosition": [0, -600]},
+       "components": [{"class": "Text", "text": "ok", "fontSize": 40, "horizontalOverflow": "Overflow"}]},
+      {"name": "Shrinks", "rect": {"sizeDelta": [60, 30], "anchoredPosition": [0, -750]},
+       "components": [{"class": "Text", "text": "shrinks to fit", "resizeTextForBestFit": true, "resizeTextMinSize": 1}]},
+      {"name": "A", "rect": {"sizeDelta": [200, 100], "anchoredPosition": [-300, 0]}, "components": [{"class": "Button"}],
+       "children": [{"name": "Label", "rect": {"stretch": true}, "components": [{"class": "Text", "text": "A"}]}]},
+      {"name": "B", "rect": {"sizeDelta": [200, 100], "anchoredPosition": [-150, 0]}, "components": [{"class": "Button"}]},
+      {"name": "C", "rect": {"sizeDelta": [200, 100], "anchoredPosition": [300, 0]}, "components": [{"class": "Button"}]},
+      {"name": "Badge", "mayOverlap": true, "rect": {"sizeDelta": [50, 50], "anchoredPosition": [300, 0]},
+       "components": [{"class": "Text", "text": "3"}]},
+      {"name": "Hidden", "active": false, "rect": {"sizeDelta": [200, 100], "anchoredPosition": [300, 0]},
+       "components": [{"class": "Button"}]}
+    ]})");
+  ASSERT_NE(o, nullptr) << error;
+  eng::ui::Canvas::ForceUpdateCanvases();
+  std::set<std::string> mayOverlap;
+  for (const auto& node : res().LoadLayout("T/Case" + std::to_string(n))->nodes)
+    if (node.mayOverlap) mayOverlap.insert(node.path);
+  auto found = eng::layout::CheckGeometry(o, "T/R.layout.json", mayOverlap);
+  std::string all;
+  for (auto& f : found) all += f + "\n";
+  ASSERT_EQ(found.size(), 3u) << all;
+  EXPECT_NE(all.find("T/R.layout.json: Wide: text \"far too long for this\" is "), std::string::npos) << all;
+  EXPECT_NE(all.find("T/R.layout.json: Tall: text \"many words that wrap onto several lines\" is "), std::string::npos) << all;
+  EXPECT_NE(all.find("T/R.layout.json: A: covers B"), std::string::npos) << all;
 }
 
 }  // namespace
