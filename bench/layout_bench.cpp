@@ -70,14 +70,20 @@ int CountNodes(const nlohmann::json& n) {
   return c;
 }
 
-void BM_InstantiateSixtyNodeDialogAndFirstFrame(benchmark::State& state) {
-  bench::ScratchDir dir;
+// The game's engine headless at the 1080 x 1920 reference size, simulating frames without drawing.
+std::unique_ptr<eng::Engine> ReferenceSizeEngine(const bench::ScratchDir& dir) {
   auto o = bench::HeadlessOptions(dir);
   o.windowWidth = 1080;
   o.windowHeight = 1920;
   o.draw = false;
   auto engine = eng::CreateEngine(o);
   tf::RegisterGame(*engine);
+  return engine;
+}
+
+void BM_InstantiateSixtyNodeDialogAndFirstFrame(benchmark::State& state) {
+  bench::ScratchDir dir;
+  auto engine = ReferenceSizeEngine(dir);
   auto& res = *engine->Service<eng::Resources>();
   const auto doc = SixtyNodeDialog();
   auto parsed = eng::layout::Parse(doc, "Bench/RewardDialog", "Bench/RewardDialog.layout.json", &res);
@@ -110,12 +116,7 @@ BENCHMARK(BM_InstantiateSixtyNodeDialogAndFirstFrame)->Unit(benchmark::kMicrosec
 // The empty frame alone, to tell the dialog's share from the frame's own cost.
 void BM_EmptyFrameAtReferenceSize(benchmark::State& state) {
   bench::ScratchDir dir;
-  auto o = bench::HeadlessOptions(dir);
-  o.windowWidth = 1080;
-  o.windowHeight = 1920;
-  o.draw = false;
-  auto engine = eng::CreateEngine(o);
-  tf::RegisterGame(*engine);
+  auto engine = ReferenceSizeEngine(dir);
   eng::Object::CreateIn(engine->scenes().EnsureActive(), "Canvas")->AddComponent<eng::ui::Canvas>();
   for (auto _ : state) {
     engine->RunFrames(1);
