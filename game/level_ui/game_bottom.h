@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/render/image.h"
+#include "game/board/event_manager.h"
+#include "game/level_ui/shop_item.h"
+#include "game/persistence/game_data.h"
+
+namespace eng::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace eng::ui
+
+namespace tf {
+
+class Board;
+
+// The bar under the board: four boosters and the settings button.
+class GameBottom : public eng::Component {
+ public:
+  Board* board = nullptr;
+  // Each button has a child "Image" (grows while armed) and a count text under "Image/NumberBG".
+  std::array<eng::ui::Button*, 4> boosterButtons{};
+  std::vector<BoosterData>* boosterData = nullptr;  // the game data's list, shared
+  static constexpr std::array<BoostType, 4> types{BoostType::Bomb, BoostType::MissileH, BoostType::MissileV,
+                                                  BoostType::Hammer};
+  // Picture names under "Textures/Boost/", in button order.
+  static constexpr std::array<const char*, 4> pictureNames{"3", "1", "2", "6"};
+  bool boostReady = true;
+  eng::ui::Button* currentSelectBoosterButton = nullptr;
+
+  // Bound to the booster buttons with their index 0 to 3 (and to the keys 1 to 4).
+  void UseBooster(int index);
+  // Bound to the settings button.
+  void ShowSetting();
+  void ShowCounts();
+  // The count shown on button i ("" when it has no count text).
+  std::string CountText(int index) const;
+  static const char* PictureName(BoostType t);
+  static const char* BoostName(BoostType t);
+
+  void OnAddShopItem(EventParam);
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  BoosterData* Record(BoostType t) const;
+  void Grow(eng::ui::Button* b, float to);
+  void Applied(BoostType kind);
+};
+
+// A short notice that floats up when something is received in a level, then fades and goes.
+class AddItemTips : public eng::Component {
+ public:
+  eng::ui::Image* image = nullptr;
+  eng::ui::Text* label = nullptr;
+  eng::SpritePtr CoinImage, CatCoinImage, LifeImage;
+  ShopItemWrap content;
+
+  void SetContent(const ShopItemWrap& item);
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace tf
