@@ -13,11 +13,11 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "game/board/board.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/grid_rules.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 namespace {
 
@@ -90,12 +90,12 @@ BENCHMARK(BM_PlainChainAfterLargeClear);
 void BM_DropAndChainSimulated(benchmark::State& state) {
   bench::ScratchDir dir;
   auto engine = eng::CreateEngine(bench::HeadlessOptions(dir, 5));
-  RussionOptions opt;
+  LevelSceneOptions opt;
   opt.withStarter = false;
   opt.autoStart = false;
   opt.withTopBar = false;  // a level without targets would be won by its first clear
   opt.withStandInRules = false;
-  engine->scenes().Register("BoardBench", [opt](eng::Scene& s) { BuildRussionScene(s, opt); });
+  engine->scenes().Register("BoardBench", [opt](eng::Scene& s) { BuildLevelScene(s, opt); });
   engine->scenes().LoadScene("BoardBench");
   engine->Step();
   engine->Step();

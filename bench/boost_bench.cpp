@@ -15,9 +15,9 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "game/board/board.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level_manager.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ void BM_MagicBallOverAFullBoard(benchmark::State& state) {
   // Argument 0 leaves out building the world and interface meshes (rendering has its own budget).
   o.draw = state.range(0) != 0;
   auto engine = eng::CreateEngine(o);
-  RussionOptions opt;
+  LevelSceneOptions opt;
   opt.withStarter = false;
   opt.autoStart = false;
   opt.withStandInRules = false;
-  engine->scenes().Register("BoostBench", [opt](eng::Scene& s) { BuildRussionScene(s, opt); });
+  engine->scenes().Register("BoostBench", [opt](eng::Scene& s) { BuildLevelScene(s, opt); });
   engine->scenes().LoadScene("BoostBench");
   engine->Step();
   engine->Step();

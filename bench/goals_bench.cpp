@@ -14,7 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"

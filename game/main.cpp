@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/boot/boot.h"
-#include "engine/boot/cli.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/render/graphics.h"
+#include "game/app/launch_options.h"
 #include "game/autoplay/autoplay_command.h"
 #include "game/board/gallery_scenes.h"
 #include "game/board/level_manager.h"
@@ -32,14 +32,14 @@ std::string FindAssetDir() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  eng::CliResult cli = eng::ParseCommandLine(args);
+  tf::CliResult cli = tf::ParseCommandLine(args);
   if (!cli.options) {
-    std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), eng::Usage().c_str());
+    std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), tf::Usage().c_str());
     return 2;
   }
-  eng::LaunchOptions opt = *cli.options;
+  tf::LaunchOptions opt = *cli.options;
   if (opt.help) {
-    std::fputs(eng::Usage().c_str(), stdout);
+    std::fputs(tf::Usage().c_str(), stdout);
     return 0;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
@@ -58,8 +58,6 @@ int main(int argc, char** argv) {
     tf::LocalizationModel::SetLaunchLanguage(opt.lang);
   }
   tf::RegisterGame(*engine);
-  tf::RegisterBoardGalleryScenes(engine->scenes());
-  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
   if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;

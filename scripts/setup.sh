@@ -16,7 +16,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libtweeny-dev libimgui-dev libbox2d-dev
   libpng-dev libx11-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
   libcurl4-openssl-dev libssl-dev
-  fonts-dejavu-core fonts-noto-cjk xvfb xauth
+  fonts-dejavu-core fonts-noto-cjk xvfb xauth xdotool
 )
 
 missing=()

@@ -99,6 +99,53 @@ void DrawList::Swap(DrawList& o) noexcept {
 
 // ---------------------------------------------------------------- SdlCanvas
 
+double CoveredPixels(const Vertex* v, const int* idx, int indexCount, const ClipRect& r) {
+  // Each triangle cut to the rectangle edge by edge; what is left is a convex polygon.
+  struct P { float x, y; };
+  double total = 0;
+  const float x0 = (float)r.x, y0 = (float)r.y, x1 = (float)(r.x + r.w), y1 = (float)(r.y + r.h);
+  for (int k = 0; k + 3 <= indexCount; k += 3) {
+    P poly[9] = {{v[idx[k]].x, v[idx[k]].y}, {v[idx[k + 1]].x, v[idx[k + 1]].y}, {v[idx[k + 2]].x, v[idx[k + 2]].y}};
+    int n = 3;
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+      auto inside = [&](const P& p) {
+        switch (edge) {
+          case 0: return p.x >= x0;
+          case 1: return p.x <= x1;
+          case 2: return p.y >= y0;
+          default: return p.y <= y1;
+        }
+      };
+      auto cut = [&](const P& a, const P& b) {
+        float t = edge == 0 ? (x0 - a.x) / (b.x - a.x)
+                  : edge == 1 ? (x1 - a.x) / (b.x - a.x)
+                  : edge == 2 ? (y0 - a.y) / (b.y - a.y)
+                              : (y1 - a.y) / (b.y - a.y);
+        return P{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      };
+      P out[9];
+      int m = 0;
+      for (int i = 0; i < n; ++i) {
+        const P& a = poly[i];
+        const P& b = poly[(i + 1) % n];
+        bool ia = inside(a), ib = inside(b);
+        if (ia) out[m++] = a;
+        if (ia != ib && m < 9) out[m++] = cut(a, b);
+      }
+      n = m;
+      std::copy(out, out + m, poly);
+    }
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+      const P& a = poly[i];
+      const P& b = poly[(i + 1) % n];
+      area += (double)a.x * b.y - (double)b.x * a.y;
+    }
+    total += std::abs(area) * 0.5;
+  }
+  return total;
+}
+
 namespace {
 uint8_t ToByte(float f) { return (uint8_t)std::lround(std::clamp(f, 0.f, 1.f) * 255.f); }
 SDL_Vertex ToSdl(const Vertex& v) {
@@ -227,6 +274,7 @@ void SdlCanvas::Flush() {
   }
   SDL_RenderGeometry(renderer_, batchTex_, batchVerts_.data(), (int)batchVerts_.size(), batchIdx_.data(),
                      (int)batchIdx_.size());
+  ++stats_.geometryCalls;
   batchVerts_.clear();
   batchIdx_.clear();
   sdlPending_ = true;
@@ -298,6 +346,7 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
     }
     SoftFillRect(soft_, clip, minX, minY, maxX, maxY, tex ? &pic : nullptr, tl.u, tl.v, br.u, br.v,
                  ToByte(tl.color.r), ToByte(tl.color.g), ToByte(tl.color.b), ToByte(tl.color.a));
+    ++stats_.softRects;
     return true;
   }
   BeginBatch(tex ? tex->texture : nullptr);
@@ -339,14 +388,18 @@ void SdlCanvas::Draw(const DrawList& list, Color clear) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   // Fill the picture only: a letterboxed window keeps its bars.
+  stats_ = DrawStats{};
   int w = 0, h = 0;
   SDL_RenderGetLogicalSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) {
     SDL_RenderClear(renderer_);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
   } else {
     SDL_Rect all{0, 0, w, h};
     SDL_RenderFillRect(renderer_, &all);
   }
+  stats_.pixels += (double)w * h;
+  const ClipRect target{0, 0, w, h};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   sdlPending_ = true;
   batchVerts_.clear();
@@ -367,6 +420,14 @@ void SdlCanvas::Draw(const DrawList& list, Color clear) {
       if (!tex) continue;
     }
     SetClip(c);
+    ClipRect within = target;
+    if (c.clipped) {
+      int x0 = std::max(target.x, c.clip.x), y0 = std::max(target.y, c.clip.y);
+      int x1 = std::min(target.x + target.w, c.clip.x + c.clip.w), y1 = std::min(target.y + target.h, c.clip.y + c.clip.h);
+      within = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    ++stats_.commands;
+    stats_.pixels += CoveredPixels(&verts[c.firstVertex], &idx[c.firstIndex], c.indexCount, within);
     AppendCommand(&verts[c.firstVertex], c.vertexCount, &idx[c.firstIndex], c.indexCount, tex);
   }
   Flush();
@@ -432,6 +493,11 @@ void SoftwareRenderer::DrawTriangles(int layer, const Texture* texture, const Ve
 void SoftwareRenderer::Render() {
   if (canvas_) canvas_->Draw(list_, clearColor_);
   list_.Clear();
+}
+
+const DrawStats& SoftwareRenderer::lastStats() const {
+  static const DrawStats none;
+  return canvas_ ? canvas_->stats() : none;
 }
 
 void SoftwareRenderer::RenderList(const DrawList& list, Color clear) {

@@ -45,6 +45,16 @@ class DrawList {
   bool sorted_ = true;
 };
 
+// What drawing one frame cost. Pixels are those written: clears included, each triangle counted
+// for its part inside its clip and the picture (so a quad reaching far off screen counts what
+// shows), overdraw counted every time.
+struct DrawStats {
+  int commands = 0;       // submitted commands drawn
+  int geometryCalls = 0;  // SDL_RenderGeometry calls after batching
+  int softRects = 0;      // rectangles drawn by the own rasteriser
+  double pixels = 0;
+};
+
 // Draws a DrawList onto an SDL_Renderer: textures are uploaded on first use per renderer and
 // freed once their Texture is gone; consecutive commands with one texture and clip are merged.
 class SdlCanvas {
@@ -61,6 +71,8 @@ class SdlCanvas {
   void Sweep();
   int cachedTextures() const { return (int)cache_.size(); }
   SDL_Renderer* sdl() const { return renderer_; }
+  // The cost of the last Draw.
+  const DrawStats& stats() const { return stats_; }
 
  private:
   struct Entry {
@@ -97,7 +109,11 @@ class SdlCanvas {
   ClipRect clip_;
   bool sdlPending_ = false;
   std::vector<int> remap_;
+  DrawStats stats_;
 };
+
+// Pixels of the triangles of one command inside a rectangle, for DrawStats.
+double CoveredPixels(const Vertex* v, const int* idx, int indexCount, const ClipRect& within);
 
 // Off-screen software rendering to a surface: needs no display and no video initialisation.
 // The picture of the last frame stays on the surface for screenshots and tests.
@@ -121,6 +137,8 @@ class SoftwareRenderer : public Renderer {
   // The picture currently on the surface.
   Image Capture() const;
   int cachedTextures() const { return canvas_ ? canvas_->cachedTextures() : 0; }
+  // The cost of the last frame drawn.
+  const DrawStats& lastStats() const;
 
  private:
   int width_, height_;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/core/keys.h"
@@ -55,12 +58,24 @@ int KeyForButton(int button) {
   }
 }
 
+int64_t UnixMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 int SdlWindow::KeyForControllerButton(int button) { return KeyForButton(button); }
 
 SdlWindow::SdlWindow(int width, int height, const std::string& title)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
+  // TILEFALL_FRAME_LOG names a file that gets a line for every frame shown (scripts/perf_figures.sh
+  // reads it); wall-clock microseconds, so a script can set them against the process start.
+  if (const char* path = std::getenv("TILEFALL_FRAME_LOG"); path && *path) {
+    frameLog_ = std::fopen(path, "w");
+    if (!frameLog_) Log::Warning(std::string("frame log '") + path + "' could not be opened");
+  }
+  const int64_t t0 = UnixMicros();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("no video: ") + SDL_GetError());
     return;
@@ -69,12 +84,14 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   // A desktop window should not stop the screensaver or grab the compositor.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  const int64_t tVideo = UnixMicros();
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     Log::Error(std::string("window could not be opened: ") + SDL_GetError());
     return;
   }
+  const int64_t tWindow = UnixMicros();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -87,8 +104,16 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   SDL_StopTextInput();  // on by default in SDL2; only the input field turns it on
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
+  const int64_t tRenderer = UnixMicros();
+  char split[160];
+  std::snprintf(split, sizeof split, "video %.1f ms, window %.1f ms, renderer %.1f ms", (tVideo - t0) / 1000.0,
+                (tWindow - tVideo) / 1000.0, (tRenderer - tWindow) / 1000.0);
   Log::Info(std::string("window ") + std::to_string(width_) + "x" + std::to_string(height_) + " with " +
-            (info.name ? info.name : "?") + " renderer");
+            (info.name ? info.name : "?") + " renderer (" + split + ")");
+  if (frameLog_)
+    std::fprintf(frameLog_, "open %lld %s %d %d video_us %lld window_us %lld renderer_us %lld\n", (long long)t0,
+                 info.name ? info.name : "?", width_, height_, (long long)(tVideo - t0), (long long)(tWindow - tVideo),
+                 (long long)(tRenderer - tWindow));
   SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
   WatchForLoss();
   // Gamepads are optional: without the subsystem the keyboard and mouse still play.
@@ -111,6 +136,7 @@ void SdlWindow::WatchForLoss() {
 }
 
 SdlWindow::~SdlWindow() {
+  if (frameLog_) std::fclose(frameLog_);
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   controllers_.clear();
   if (ownsControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -140,6 +166,8 @@ void SdlWindow::DrawFrame() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
   canvas_->Draw(current_, clearColor_);
+  stats_ = canvas_->stats();
+  stats_.pixels += (double)pixelWidth() * pixelHeight();
 }
 
 Image SdlWindow::ReadWindowPixels() const {
@@ -155,6 +183,9 @@ void SdlWindow::Present() {
   if (canvas_ && !minimized_) {
     SDL_RenderPresent(renderer_);
     ++presented_;
+    if (frameLog_)
+      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f\n", (long long)UnixMicros(), stats_.commands,
+                   stats_.geometryCalls, stats_.softRects, stats_.pixels);
     dirty_ = false;
     lastClear_ = clearColor_;
     if (++frames_ % 60 == 0) canvas_->Sweep();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,8 @@ class SdlWindow : public Renderer, public Window {
   static int KeyForControllerButton(int button);
   // Frames actually drawn and shown; a frame that would look just like the last is skipped.
   int64_t presentedFrames() const { return presented_; }
+  // The cost of the last frame drawn (its window-wide clear included).
+  const DrawStats& lastStats() const { return stats_; }
 
  private:
   void SetPaused(bool p);
@@ -85,6 +88,8 @@ class SdlWindow : public Renderer, public Window {
   bool dirty_ = true;  // the window needs drawing whatever was submitted
   Color lastClear_;
   bool ownsVideo_ = false;
+  DrawStats stats_;
+  std::FILE* frameLog_ = nullptr;
 };
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 #include "game/app/app.h"
 
 #include "engine/core/engine.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/app/systems.h"
 
 namespace tf {

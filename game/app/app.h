@@ -3,7 +3,7 @@
 #include "game/app/app_model.h"
 #include "game/app/local_user_data.h"
 #include "game/app/scene_manager.h"
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/app/system_group.h"
 #include "game/persistence/game_static.h"
 

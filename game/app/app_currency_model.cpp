@@ -1,6 +1,6 @@
 #include "game/app/app_currency_model.h"
 
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

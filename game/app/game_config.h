@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 #include "game/app/scene_manager.h"
 
 #include "engine/core/engine.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

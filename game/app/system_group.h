@@ -5,7 +5,7 @@
 #include <typeindex>
 
 #include "engine/core/log.h"
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 
 namespace tf {
 

@@ -8,7 +8,7 @@
 
 namespace tf::autoplay {
 
-int RunAutoplayCommand(const eng::LaunchOptions& o, const std::string& assetDir, std::FILE* out, std::FILE* err) {
+int RunAutoplayCommand(const LaunchOptions& o, const std::string& assetDir, std::FILE* out, std::FILE* err) {
   GameSetup setup;
   setup.assetDir = assetDir;
   setup.dataDir = o.engine.dataDir;

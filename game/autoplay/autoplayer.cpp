@@ -6,18 +6,20 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "engine/boot/boot.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "game/autoplay/casual_bot.h"
 #include "game/board/board.h"
 #include "game/board/board_pieces.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
 #include "game/scenes/game_entry.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 namespace tf::autoplay {
 namespace {
@@ -248,6 +250,7 @@ class Game {
     const double deadline = startTime_ + setup_.maxGameSeconds;
     size_t next = 0;
     bool tapsWork = true;
+    if (setup_.bot == BotKind::Casual) casual_.emplace(setup_.seed);
     while (!watcher_.ended) {
       if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)setup_.maxGameSeconds) + " s of game time");
       if (!ReadyForMove()) {
@@ -259,7 +262,7 @@ class Game {
         if (next >= setup_.moves->size()) return Fail("moves-exhausted", "the game was still going after the last move");
         mv = (*setup_.moves)[next++];
       } else {
-        mv = ChooseMove(setup_.bot, View(tapsWork));
+        mv = casual_ ? casual_->Choose(View(tapsWork)) : ChooseMove(setup_.bot, View(tapsWork));
       }
       if (!Valid(mv)) return Fail("bad-move", "move " + std::to_string(next) + " '" + FormatMove(mv) + "' does not fit the board");
       out_.played.push_back(mv);
@@ -387,6 +390,7 @@ class Game {
   Board* board_ = nullptr;
   LevelManager* lm_ = nullptr;
   Watcher watcher_;
+  std::optional<CasualBot> casual_;
   double startTime_ = 0;
   int drops_ = 0;
   int unavailable_ = 0;
@@ -413,12 +417,12 @@ Session::Session(const std::string& assetDir, const std::string& dataDir, double
   impl_->engine = eng::CreateEngine(o);
   eng::Engine& e = *impl_->engine;
   tf::RegisterGame(e);
-  RussionOptions shipped;
+  LevelSceneOptions shipped;
   shipped.withStarter = false;
-  RussionOptions file = shipped;
+  LevelSceneOptions file = shipped;
   file.autoStart = false;
-  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildRussionScene(s, shipped); });
-  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildRussionScene(s, file); });
+  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildLevelScene(s, shipped); });
+  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildLevelScene(s, file); });
   e.scenes().Register(kIdleScene, [](eng::Scene&) {});
 }
 

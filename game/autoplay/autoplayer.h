@@ -32,7 +32,7 @@ struct GameResult {
   int level = 0;
   std::string levelName;
   uint32_t seed = 0;
-  std::string bot;       // "greedy", "strong" or "moves"
+  std::string bot;       // "greedy", "strong", "casual" or "moves"
   bool won = false;
   // Empty for a win; "fullStack" or "stepOut" for a loss by the rules; otherwise why the game
   // did not end: "timeout", "stuck", "moves-exhausted", "bad-move", "no-level".

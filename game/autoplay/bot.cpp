@@ -13,8 +13,8 @@ using rules::Cell;
 using rules::CellPos;
 using rules::Grid;
 
-constexpr double kLost = -1e12;
-constexpr double kWon = 1e9;
+constexpr double kLost = kLosingMove;
+constexpr double kWon = kWinningMove;
 
 bool Counts(const GoalLeft& g, const Cell& c) {
   if (g.targetType == TargetType::Collect || c.empty()) return false;
@@ -181,11 +181,14 @@ std::vector<CellPos> Boosts(const Grid& g) {
 
 }  // namespace
 
-const char* BotName(BotKind k) { return k == BotKind::Strong ? "strong" : "greedy"; }
+const char* BotName(BotKind k) {
+  return k == BotKind::Strong ? "strong" : k == BotKind::Casual ? "casual" : "greedy";
+}
 
 std::optional<BotKind> BotFromName(const std::string& name) {
   if (name == "greedy") return BotKind::Greedy;
   if (name == "strong") return BotKind::Strong;
+  if (name == "casual") return BotKind::Casual;
   return std::nullopt;
 }
 
@@ -236,45 +239,56 @@ rules::ChainResult SimulateBoostTap(Grid& g, CellPos at, GameMode mode) {
   return out;
 }
 
-Move ChooseMove(BotKind kind, const BotView& v) {
+namespace {
+
+// Every move `kind` weighs, with its value; the drops come first, in column order.
+std::vector<ValuedMove> Options(BotKind kind, const BotView& v) {
   const Grid& g = v.grid;
   std::vector<Cell> tiles{v.hanging};
   if (kind == BotKind::Strong)
     for (size_t i = 0; i < v.queue.size() && i < 2; ++i) tiles.push_back(v.queue[i]);
 
-  struct Scored {
-    Move move;
-    double value;
-    double tieBreak;
-  };
-  std::vector<Scored> options;
+  std::vector<ValuedMove> options;
   for (int c = 0; c < g.cols(); ++c) {
     Outcome o = Drop(g, c, v.hanging, v, v.goals);
     double value;
-    if (kind == BotKind::Greedy) {
+    if (kind != BotKind::Strong) {
       value = GreedyValue(o, v.tapBoosts);
     } else {
       value = Leaf(o, v.tapBoosts);
       if (!o.failed && value < kWon && tiles.size() > 1)
         value = Immediate(o, v.tapBoosts) + 0.85 * LookAhead(o.after, tiles, 1, 2, v, o.goals);
     }
-    // A casual player keeps the tile near where it hangs when nothing else matters.
+    // A player keeps the tile near where it hangs when nothing else matters.
     options.push_back({Move::Drop(c), value, -std::abs(c - rules::ReleaseColumn(g.cols())) * 0.01});
   }
   if (v.tapBoosts)
     for (CellPos at : Boosts(g)) {
       Outcome o = Tap(g, at, v, v.goals);
-      double value = kind == BotKind::Greedy ? GreedyValue(o, true) : Leaf(o, true);
+      double value = kind != BotKind::Strong ? GreedyValue(o, true) : Leaf(o, true);
       // Worth a tap only when it takes goal pieces, wins, or the board is getting high.
       if (o.goalGain == 0 && value < kWon && HeightPenalty(g) < 40) continue;
       // The tap keeps the tile in hand, so a strong player adds what that tile can still do.
       if (kind == BotKind::Strong && value < kWon) value = Immediate(o, true) + 0.85 * LookAhead(o.after, tiles, 0, 1, v, o.goals);
       options.push_back({Move::Tap(at.row, at.col), value + 1.0, 0});
     }
-  const Scored* best = nullptr;
-  for (const Scored& s : options)
-    if (!best || s.value > best->value || (s.value == best->value && s.tieBreak > best->tieBreak)) best = &s;
-  return best ? best->move : Move::Drop(rules::ReleaseColumn(g.cols()));
+  return options;
+}
+
+}  // namespace
+
+std::vector<ValuedMove> GreedyOptions(const BotView& v) { return Options(BotKind::Greedy, v); }
+
+bool Better(const ValuedMove& a, const ValuedMove& b) {
+  return a.value > b.value || (a.value == b.value && a.tieBreak > b.tieBreak);
+}
+
+Move ChooseMove(BotKind kind, const BotView& v) {
+  std::vector<ValuedMove> options = Options(kind, v);
+  const ValuedMove* best = nullptr;
+  for (const ValuedMove& s : options)
+    if (!best || Better(s, *best)) best = &s;
+  return best ? best->move : Move::Drop(rules::ReleaseColumn(v.grid.cols()));
 }
 
 }  // namespace tf::autoplay

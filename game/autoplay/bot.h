@@ -12,7 +12,7 @@
 
 namespace tf::autoplay {
 
-enum class BotKind { Greedy, Strong };
+enum class BotKind { Greedy, Strong, Casual };
 const char* BotName(BotKind k);
 std::optional<BotKind> BotFromName(const std::string& name);
 
@@ -34,7 +34,19 @@ struct BotView {
 
 // Greedy: the best immediate drop for the goals and the most cleared, keeping columns low.
 // Strong: looks two tiles ahead through the queue and values boards that set up matches.
+// Casual plays with chance and needs its own random stream: see casual_bot.h.
 Move ChooseMove(BotKind kind, const BotView& view);
+
+// Every move the greedy bot weighs (each column, and the boosts worth a tap), with its value.
+// Values at or above kWinningMove complete the goals; at or below kLosingMove end the game.
+struct ValuedMove {
+  Move move;
+  double value;
+  double tieBreak = 0;  // between equal values: nearer the column the tile hangs over
+};
+bool Better(const ValuedMove& a, const ValuedMove& b);
+inline constexpr double kWinningMove = 1e9, kLosingMove = -1e12;
+std::vector<ValuedMove> GreedyOptions(const BotView& view);
 
 // Fires the boost at `at` on a plain grid: its area leaves (locked pieces lose a lock, items
 // that never leave stay), the pieces above fall and the chain runs. What the bot expects of a

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 
 namespace eng {
 class SpriteRenderer;

@@ -8,7 +8,7 @@
 #include "engine/seq/seq.h"
 #include "engine/tween/tween.h"
 #include "game/board/board_pieces.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/grid_rules.h"
 #include "game/board/level.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/seq/seq.h"
 #include "game/board/mahjong.h"
-#include "game/persistence/game_data.h"
+#include "game/core/shared_enums.h"
 
 namespace tf {
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/math.h"
 #include "game/board/level.h"
-#include "game/persistence/game_data.h"
+#include "game/core/shared_enums.h"
 
 namespace tf::rules {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 
 namespace eng {

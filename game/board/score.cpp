@@ -12,7 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/board/level.h"
 #include "game/persistence/storage.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/render/image.h"
 #include "engine/tween/tween.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 
 namespace eng::ui {
 class Image;

@@ -9,7 +9,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/board/board_pieces.h"
 #include "game/board/items/items.h"
 #include "game/board/mahjong.h"

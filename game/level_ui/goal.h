@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/seq/seq.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 #include "game/board/score.h"
 

@@ -5,7 +5,9 @@
 
 #include "engine/core/object.h"
 #include "engine/seq/seq.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
+#include "game/level_ui/level_ui_events.h"
+#include "game/meta/meta_events.h"
 #include "game/board/level.h"
 
 namespace eng::ui {

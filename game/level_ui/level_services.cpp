@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/app/app.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/toolkit/dialog/floating_window.h"
@@ -56,6 +56,7 @@ int Coins() { return App::Instance().CurrencyModel.Coin(); }
 bool IsRewardedAdReady() { return false; }
 void ShowRewardedAd(const std::string& placement, std::function<void(bool)> done) {
   LDebug::Log("Ads", "rewarded advert '" + placement + "' is not available");
+  Tell("noAd_tip");
   if (done) done(false);
 }
 bool IsInterstitialReady() { return false; }

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/persistence/game_data.h"
+#include "game/core/shared_enums.h"
 
 namespace tf {
 

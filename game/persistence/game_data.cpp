@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 
 namespace tf {
 namespace {

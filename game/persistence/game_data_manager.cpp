@@ -1,7 +1,6 @@
 #include "game/persistence/game_data_manager.h"
 
 #include "engine/device/device.h"
-#include "game/app/app.h"
 
 namespace tf {
 
@@ -82,8 +81,7 @@ void GameDataManager::PassLevel(int index) {
   if (gameData.highestLevelIndex >= index + 1) return;  // an earlier level replayed
   gameData.highestLevelIndex = index + 1;
   SaveData();
-  AppModel& model = App::Instance().Model;
-  model.SetCurrentMaxLevel(model.CurrentMaxLevel() + 1);
+  OnLevelPassed.Invoke(gameData.highestLevelIndex);
   // The level chest's progress (+1) is added here once the chest system exists.
 }
 

@@ -5,8 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/event.h"
 #include "engine/core/log.h"
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/save_file.h"
 
@@ -29,8 +30,10 @@ class GameDataManager : public MonoSingleton<GameDataManager> {
   int GetCurrentLevelIndex() const { return loaded_ ? gameData.currentLevelIndex : 1; }
   // Adds to the first entry of that type; with no such entry nothing changes.
   void AddBoosterCountByType(BoostType type, int count);
-  // Records a cleared level: unlocks the next one and raises the app's max level once.
+  // Records a cleared level: unlocks the next one and, once per new level, raises
+  // OnLevelPassed with the new highest level (the basic scene ties it to the app's max level).
   void PassLevel(int index);
+  eng::Event<int> OnLevelPassed;
   // Fills an empty booster list with the four booster kinds at count 0 (and saves). True when
   // it did. The booster bar relies on them being there.
   bool EnsureBoosterData();

@@ -4,7 +4,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/log.h"
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 #include "game/persistence/storage.h"
 
 namespace tf {

@@ -1,7 +1,7 @@
 #include "game/persistence/player_data_storage.h"
 
 #include "engine/core/engine.h"
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 #include "game/persistence/storage.h"
 
 namespace tf {

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "game/app/app.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/app/scene_manager.h"
 #include "game/board/level_manager.h"
 #include "game/persistence/game_data_manager.h"

@@ -4,7 +4,7 @@
 #include "game/app/app.h"
 #include "game/app/app_starter.h"
 #include "game/app/game_config.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
 #include "engine/resources/resources.h"
@@ -12,7 +12,7 @@
 #include "game/app/timers/offline_manager.h"
 #include "game/app/timers/time_manager.h"
 #include "game/scenes/basic_component.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 #include "game/scenes/toolkit_templates.h"
 #include "game/services/vibration_controller.h"
 #include "game/toolkit/audio/audio_manager.h"
@@ -30,7 +30,12 @@ namespace {
 
 void BuildBasicScene(eng::Scene&) {
   eng::Object::Create("BasicComponent")->AddComponent<BasicComponent>();
-  eng::Object::Create("GameDataManager")->AddComponent<GameDataManager>();
+  auto* gameData = eng::Object::Create("GameDataManager")->AddComponent<GameDataManager>();
+  // A newly passed level raises the app's max level once (the record sits below the app).
+  gameData->OnLevelPassed.Add(gameData, [](int) {
+    AppModel& model = App::Instance().Model;
+    model.SetCurrentMaxLevel(model.CurrentMaxLevel() + 1);
+  });
   // The shared services, in the order they lean on each other.
   eng::Object::Create("PoolManager")->AddComponent<PoolManager>();
   eng::Object::Create("JobManager")->AddComponent<JobManager>();
@@ -58,7 +63,7 @@ void RegisterGame(eng::Engine& engine) {
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register("Russion", [](eng::Scene& s) { BuildRussionScene(s); });
+  scenes.Register("Russion", [](eng::Scene& s) { BuildLevelScene(s); });
 }
 
 bool StartGame(eng::Engine& engine, const std::string& startScene) {

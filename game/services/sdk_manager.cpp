@@ -1,7 +1,7 @@
 #include "game/services/sdk_manager.h"
 
 #include "engine/core/engine.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/core/engine.h"
 #include "game/app/app.h"
 #include "game/app/game_config.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/scenes/game_entry.h"
 
 namespace tftest {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/seq/seq.h"
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
 #include "game/app/timers/offline_manager.h"
 
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/app/timers/time_item.h"
 
 namespace tf {

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/persistence/persistence_data.h"
 
 namespace tf {

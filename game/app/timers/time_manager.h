@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/app/timers/time_item.h"
 
 namespace tf {

@@ -7,7 +7,7 @@
 #include "engine/seq/seq.h"
 #include "engine/tween/tween.h"
 #include "game/board/mahjong.h"
-#include "game/persistence/game_data.h"
+#include "game/core/shared_enums.h"
 
 namespace tf {
 

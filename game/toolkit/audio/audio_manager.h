@@ -4,7 +4,7 @@
 
 #include "engine/core/event.h"
 #include "engine/seq/seq.h"
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/toolkit/audio/audio_source.h"
 #include "game/toolkit/pool/pool_abstract_object.h"
 

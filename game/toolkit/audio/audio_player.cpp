@@ -6,7 +6,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/widgets.h"
 #include "game/app/jobs/job_manager.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/toolkit/audio/audio_manager.h"
 
 namespace tf {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/singleton.h"
-#include "game/persistence/game_data.h"
+#include "game/core/singleton.h"
+#include "game/core/shared_enums.h"
 
 namespace eng::ui {
 class Button;

@@ -4,9 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/resources/resources.h"
-#include "game/app/ldebug.h"
-#include "game/app/singleton.h"
-#include "game/app/transform_extension.h"
+#include "game/core/ldebug.h"
+#include "game/core/singleton.h"
+#include "game/core/transform_extension.h"
 #include "game/toolkit/dialog/dialog.h"
 
 namespace tf {

@@ -3,7 +3,7 @@
 
 #include "engine/seq/seq.h"
 #include "engine/tween/tween.h"
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 
 namespace eng::ui {
 class CanvasGroup;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/toolkit/localization/localization_model.h"
 
 namespace tf {

@@ -10,7 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/resources/resources.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 #include "game/persistence/storage.h"
 #include "game/toolkit/localization/text_format.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 #include "game/toolkit/pool/pool_manager.h"
 
 namespace tf {

@@ -1,7 +1,7 @@
 #include "game/toolkit/pool/pool_manager.h"
 
 #include "engine/seq/seq.h"
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 

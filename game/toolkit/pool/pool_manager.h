@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/toolkit/pool/object_recycler.h"
 
 namespace tf {

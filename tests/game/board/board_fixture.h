@@ -10,13 +10,13 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "game/board/board.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/grid_rules.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
 #include "game/persistence/game_data_manager.h"
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 #include "support/harness.h"
 
 namespace tf::test {
@@ -133,7 +133,7 @@ class BoardScene : public ::testing::Test {
 
   // Boots the level scene (no starter, no goals or score, no stand-in rules) and builds
   // `level` on it.
-  void Play(std::shared_ptr<Level> level, RussionOptions opt = {}) {
+  void Play(std::shared_ptr<Level> level, LevelSceneOptions opt = {}) {
     opt.withStarter = false;
     opt.autoStart = false;
     opt.withTopBar = false;
@@ -144,16 +144,16 @@ class BoardScene : public ::testing::Test {
   // Boots the level scene as the game has it, on shipped level `index`.
   void PlayShipped(int index) {
     LevelManager::currentLevelIndex = index;
-    RussionOptions opt;
+    LevelSceneOptions opt;
     opt.withStarter = false;
     Boot(opt);
     ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kGameReadyPlay) == 1; }, 30));
     harness->Step();
   }
-  void Boot(RussionOptions opt) {
+  void Boot(LevelSceneOptions opt) {
     HarnessOptions ho;
     ho.setup = [opt](eng::Engine& e) {
-      e.scenes().Register("BoardTest", [opt](eng::Scene& s) { BuildRussionScene(s, opt); });
+      e.scenes().Register("BoardTest", [opt](eng::Scene& s) { BuildLevelScene(s, opt); });
     };
     harness = std::make_unique<Harness>(ho);
     log = std::make_unique<EventLog>();

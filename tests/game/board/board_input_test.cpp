@@ -201,7 +201,7 @@ TEST_F(BoardScene, QueueHandsOutTheOpeningTilesInOrderAndStaysThreeLong) {
 }
 
 TEST_F(BoardScene, AutoFallTileLandsByContactWithoutAStep) {
-  RussionOptions opt;
+  LevelSceneOptions opt;
   opt.autoFallMode = true;
   Play(MakeLevel({
       ".  .  .  w3 .",

@@ -6,7 +6,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/background_theme.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/lighting_effect.h"
 #include "game/board/sound_manager.h"
 #include "support/harness.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/game_static.h"
 #include "game/persistence/persistence_data.h"
@@ -165,16 +165,14 @@ TEST_F(GameDataTest, UnreadableFileIsKeptAsideAndANewGameStarts) {
 }
 
 TEST_F(GameDataTest, PassLevelUnlocksTheNextLevelOnceAndIgnoresReplays) {
-  tf::App& app = tf::App::Instance();
   tf::GameDataManager* m = Manager();
   m->gameData.highestLevelIndex = 3;
-  int before = app.Model.CurrentMaxLevel();
   std::vector<int> raised;
-  app.Model.OnCurrentMaxLevelChanged.Add([&](int v) { raised.push_back(v); });
+  m->OnLevelPassed.Add([&](int v) { raised.push_back(v); });
 
   m->PassLevel(5);
   EXPECT_EQ(m->gameData.highestLevelIndex, 6);
-  EXPECT_EQ(raised, std::vector<int>{before + 1});
+  EXPECT_EQ(raised, std::vector<int>{6});
   EXPECT_EQ(tf::GameDataManager::LoadGameData(SavePath()).highestLevelIndex, 6);
 
   std::filesystem::remove(SavePath());

@@ -1,4 +1,4 @@
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 #include "game/persistence/game_static.h"
 #include "game/persistence/persistence_data.h"
 #include "game/persistence/player_data_storage.h"

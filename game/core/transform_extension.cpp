@@ -1,4 +1,4 @@
-#include "game/app/transform_extension.h"
+#include "game/core/transform_extension.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <atomic>
 #include <thread>
 
-#include "game/app/singleton.h"
+#include "game/core/singleton.h"
 #include "game/game_fixture.h"
 
 namespace tftest {

@@ -1,4 +1,4 @@
-#include "game/app/ldebug.h"
+#include "game/core/ldebug.h"
 
 namespace tf {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/boot/cli.h"
+#include "game/app/launch_options.h"
 
 #include <charconv>
 #include <cstdio>
 
-namespace eng {
+namespace tf {
 namespace {
 
 template <class T>
@@ -29,7 +29,7 @@ std::string Usage() {
          "  --lang CODE          interface language\n"
          "  --autoplay           let the computer play\n"
          "  --runs K             autoplay: games to play, with seeds S, S+1, ... (default 1)\n"
-         "  --bot greedy|strong  autoplay: how well the computer plays (default greedy)\n"
+         "  --bot NAME           autoplay: how the computer plays: greedy (default), strong or casual\n"
          "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
          "  --record FILE        autoplay: write the moves of the game to FILE\n"
          "  --level-file PATH    autoplay: play this level file instead of a shipped level\n"
@@ -59,7 +59,8 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--dump-board") {
       o.dumpBoard = true;
     } else if (a == "--bot") {
-      if (!value(v) || (v != "greedy" && v != "strong")) return fail("--bot needs 'greedy' or 'strong', got '" + v + "'");
+      if (!value(v) || (v != "greedy" && v != "strong" && v != "casual"))
+        return fail("--bot needs 'greedy', 'strong' or 'casual', got '" + v + "'");
       o.bot = v;
     } else if (a == "--moves" || a == "--record" || a == "--level-file") {
       if (!value(v) || v.empty()) return fail(a + " needs a file name");
@@ -112,4 +113,4 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
   return CliResult{o, {}};
 }
 
-}  // namespace eng
+}  // namespace tf

@@ -1,4 +1,4 @@
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 
 #include <gtest/gtest.h>
 

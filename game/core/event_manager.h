@@ -1,10 +1,8 @@
 #pragma once
 #include <any>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -12,13 +10,6 @@
 #include "engine/core/object.h"
 
 namespace tf {
-
-class Mahjong;
-class Bubble;
-class AppleTree;
-class Balloon;
-class Chest;
-class Toy;
 
 // The one optional argument of an event: a pointer to whatever the emitter passes (a wrap
 // record, the Level, the Score ...). Reading it as the wrong type gives null, never garbage.
@@ -40,70 +31,6 @@ class EventParam {
 };
 
 using EventHandler = std::function<void(EventParam)>;
-
-// Names of the game's events.
-namespace events {
-inline constexpr const char* kLevelLoaded = "level-loaded";
-inline constexpr const char* kStartGame = "start-game";
-inline constexpr const char* kGameReadyPlay = "game-ready-play";
-inline constexpr const char* kOneStep = "one-step";
-inline constexpr const char* kDestroyMahjongs = "destroy-mahjongs";
-inline constexpr const char* kCollectItems = "collect-items";
-inline constexpr const char* kMakeCombo = "make-combo";
-inline constexpr const char* kMakeBooster = "make-booster";
-inline constexpr const char* kLevelFailed = "level-failed";
-inline constexpr const char* kReviveGame = "revive-game";
-inline constexpr const char* kRecoverStep = "recover-step";
-inline constexpr const char* kLevelClear = "level-clear";
-inline constexpr const char* kCollectStar = "collect-star";
-inline constexpr const char* kWinDialog = "win-dialog";
-inline constexpr const char* kNextLevel = "next-level";
-inline constexpr const char* kRestartLevel = "restart-level";
-inline constexpr const char* kPauseGame = "pause-game";
-inline constexpr const char* kResumeGame = "resume-game";
-inline constexpr const char* kHintShowChange = "hint-show-change";
-inline constexpr const char* kThemeChanged = "theme-changed";
-inline constexpr const char* kBgThemeChanged = "bg-theme-changed";
-inline constexpr const char* kSettingMenu = "setting-menu";
-inline constexpr const char* kShowThemeDialog = "show-theme-dialog";
-inline constexpr const char* kBuyBooster = "buy-booster";
-inline constexpr const char* kBuyHealth = "buy-health";
-inline constexpr const char* kAddShopItem = "add-shop-item";
-inline constexpr const char* kUseBooster = "use-booster";
-inline constexpr const char* kDoTask = "do-task";
-inline constexpr const char* kPlayGame = "play-game";
-}  // namespace events
-
-// Argument records, made by the emitter for one emission.
-struct MahjongsWrap {
-  std::vector<Mahjong*> mahjongs;
-};
-
-struct FailedWrap {
-  static constexpr const char* kFullStack = "fullStack";
-  static constexpr const char* kStepOut = "stepOut";
-  std::string failedType;
-};
-
-// Exactly one list is set; collectType names it ("ballon" is the balloons' name on the bus).
-struct CollectItemWrap {
-  std::optional<std::vector<Bubble*>> bubbles;
-  std::optional<std::vector<AppleTree*>> appleTrees;
-  std::optional<std::vector<Balloon*>> balloons;
-  std::optional<std::vector<Chest*>> chests;
-  std::optional<std::vector<Toy*>> toys;
-  std::string collectType;
-
-  static CollectItemWrap Bubbles(std::vector<Bubble*> v) { CollectItemWrap w; w.bubbles = std::move(v); w.collectType = "bubble"; return w; }
-  static CollectItemWrap AppleTrees(std::vector<AppleTree*> v) { CollectItemWrap w; w.appleTrees = std::move(v); w.collectType = "appleTree"; return w; }
-  static CollectItemWrap Balloons(std::vector<Balloon*> v) { CollectItemWrap w; w.balloons = std::move(v); w.collectType = "ballon"; return w; }
-  static CollectItemWrap Chests(std::vector<Chest*> v) { CollectItemWrap w; w.chests = std::move(v); w.collectType = "chest"; return w; }
-  static CollectItemWrap Toys(std::vector<Toy*> v) { CollectItemWrap w; w.toys = std::move(v); w.collectType = "toy"; return w; }
-};
-
-struct IntParamWrap {
-  int value = 0;
-};
 
 // One listener: who receives and which of its handlers. The pair identifies it for Off.
 struct EventListener {

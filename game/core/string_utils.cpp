@@ -1,4 +1,4 @@
-#include "game/app/string_utils.h"
+#include "game/core/string_utils.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/app/data_formater.h"
+#include "game/core/data_formater.h"
 
 #include <cstdio>
 

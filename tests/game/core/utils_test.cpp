@@ -1,8 +1,8 @@
 #include "engine/core/object.h"
 #include "engine/resources/resources.h"
-#include "game/app/data_formater.h"
-#include "game/app/string_utils.h"
-#include "game/app/transform_extension.h"
+#include "game/core/data_formater.h"
+#include "game/core/string_utils.h"
+#include "game/core/transform_extension.h"
 #include "game/game_fixture.h"
 
 namespace tftest {

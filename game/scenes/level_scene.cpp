@@ -1,4 +1,4 @@
-#include "game/scenes/russion_scene.h"
+#include "game/scenes/level_scene.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,7 +18,7 @@
 #include "game/board/board.h"
 #include "game/board/background_theme.h"
 #include "game/board/board_pieces.h"
-#include "game/board/event_manager.h"
+#include "game/board/board_events.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
@@ -45,7 +45,7 @@ eng::Resources* Res() { return eng::TryRes(); }
 
 // There is no ready dialog yet: once the level has loaded, the scene starts play itself, as
 // the dialog's play button will.
-class RussionAutoStart : public eng::Component {
+class LevelAutoStart : public eng::Component {
  public:
   LevelManager* levelManager = nullptr;
 
@@ -214,9 +214,9 @@ Object* FindLevelRoot() {
   return lm ? lm->object() : nullptr;
 }
 
-void BuildRussionScene(eng::Scene& scene) { BuildRussionScene(scene, RussionOptions{}); }
+void BuildLevelScene(eng::Scene& scene) { BuildLevelScene(scene, LevelSceneOptions{}); }
 
-void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
   if (options.withStarter) Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
   eng::Resources* res = Res();
   if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
@@ -317,7 +317,7 @@ void BuildRussionScene(eng::Scene& scene, const RussionOptions& options) {
     rules->levelManager = lm;
     rules->label = text;
   }
-  if (options.autoStart) root->AddComponent<RussionAutoStart>()->levelManager = lm;
+  if (options.autoStart) root->AddComponent<LevelAutoStart>()->levelManager = lm;
 }
 
 }  // namespace tf

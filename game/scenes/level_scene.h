@@ -8,7 +8,7 @@ class Object;
 
 namespace tf {
 
-struct RussionOptions {
+struct LevelSceneOptions {
   // The app starter brings up the basic scene first; tests build the level scene alone.
   bool withStarter = true;
   // Emit "start-game" once the level has loaded (until the ready dialog does it).
@@ -22,8 +22,8 @@ struct RussionOptions {
 };
 
 // The level scene: camera, background, frame, queue pane, board and the score popups.
-void BuildRussionScene(eng::Scene& scene, const RussionOptions& options);
-void BuildRussionScene(eng::Scene& scene);
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options);
+void BuildLevelScene(eng::Scene& scene);
 
 // The scene's level manager root ("LevelManager"), for tests and tools.
 eng::Object* FindLevelRoot();

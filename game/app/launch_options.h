@@ -5,11 +5,11 @@
 
 #include "engine/core/engine.h"
 
-namespace eng {
+namespace tf {
 
 // What the command line asked for.
 struct LaunchOptions {
-  EngineOptions engine;
+  eng::EngineOptions engine;
   std::string scene;        // start from this scene instead of the normal start
   int level = 0;            // 0: none asked
   int frames = -1;          // -1: run until quit
@@ -17,7 +17,7 @@ struct LaunchOptions {
   std::string lang;
   bool autoplay = false;
   int runs = 1;
-  std::string bot = "greedy";  // autoplay strength: "greedy" or "strong"
+  std::string bot = "greedy";  // autoplay strength: "greedy", "strong" or "casual"
   std::string movesFile;       // replay these moves instead of the bot
   std::string recordFile;      // write the moves of the game here
   std::string levelFile;       // play this level file instead of a shipped level
@@ -33,4 +33,4 @@ struct CliResult {
 CliResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
 
-}  // namespace eng
+}  // namespace tf

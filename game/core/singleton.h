@@ -11,7 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/resources/resources.h"
-#include "game/app/type_name.h"
+#include "game/core/type_name.h"
 
 namespace tf {
 
