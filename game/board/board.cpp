@@ -260,8 +260,8 @@ void Board::NotYet() {
     auto queued = prepareBoard->tiles();
     if (!queued.empty()) m = queued.front();
   }
-  if (!m || notYetTween.IsActive()) return;
   ++notYetCount;
+  if (!m || notYetTween.IsActive()) return;
   notYetTween = eng::DoPunchScale(m->object(), {0.18f, 0.18f, 0}, 0.3f, 6);
 }
 

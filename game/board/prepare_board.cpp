@@ -47,7 +47,8 @@ void PrepareBoard::Update() {
   if (!b && levelManager && levelManager->board) board_ = b = levelManager->board->GetComponent<Board>();
   Mahjong* a = b ? b->activeMahjong.get() : nullptr;
   Object* parent = object()->parent();
-  if (!a || !parent || prepareList.empty()) return;
+  // A tile on its way out of the queue (or a drop sliding into place) is not hanging yet.
+  if (!a || !parent || prepareList.empty() || b->SequenceRunning()) return;
   float tileX = parent->InverseTransformPoint(a->object()->position()).x;
   auto [lo, hi] = SpanAt(onRight ? MirrorX() : homeX_);
   if (tileX < lo - W * 0.5f || tileX > hi + W * 0.5f) return;

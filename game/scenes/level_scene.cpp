@@ -25,6 +25,7 @@
 #include "game/board/score.h"
 #include "game/board/score_pool.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/level_services.h"
 #include "game/level_ui/top_bar.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -108,7 +109,10 @@ class LevelRulesStandIn : public eng::Component {
     ended_ = true;
     Then(events::kRestartLevel);
   }
-  void OnWinDialog(EventParam) { Then(events::kNextLevel); }
+  void OnWinDialog(EventParam p) {
+    if (const Score* s = p.As<Score>()) level_services::RecordLevelClear(LevelManager::currentLevelIndex, s->reachStar);
+    Then(events::kNextLevel);
+  }
 
  protected:
   // The level's interface manager will start the in-level music; until it exists, this does.

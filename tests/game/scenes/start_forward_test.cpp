@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
+#include "game/app/app.h"
+#include "game/board/board.h"
 #include "game/board/level_manager.h"
+#include "game/board/score.h"
+#include "game/persistence/game_data_manager.h"
+#include "game/persistence/player_data_storage.h"
 #include "game/scenes/game_entry.h"
 #include "support/harness.h"
 
@@ -28,5 +33,33 @@ TEST(StartForwardTest, LevelTitleIsLocalized) {
     return false;
   };
   EXPECT_TRUE(h.StepUntil(titled, 3.0));
+  tf::LevelManager::currentLevelIndex = 1;
+}
+
+// A won level is kept: passed, its stars and the passed-level count are stored, and a new start
+// over the same data directory goes on with the next level.
+TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
+  tf::test::Harness h;
+  ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  tf::Board* board = nullptr;
+  ASSERT_TRUE(h.StepUntil([&] {
+    board = eng::Object::FindObjectOfType<tf::Board>();
+    return board && !board->gameOver && board->InputAllowed();
+  }, 20.0));
+  auto* score = eng::Object::FindObjectOfType<tf::Score>();
+  ASSERT_TRUE(score);
+  score->reachStar = 2;
+  tf::EventManager::Emit(tf::events::kLevelClear, score);
+  ASSERT_TRUE(h.StepUntil([] { return tf::PlayerDataStorage::GetLevelStars(1) == 2; }, 30.0));
+  EXPECT_EQ(tf::GameDataManager::Instance()->gameData.highestLevelIndex, 2);
+  EXPECT_EQ(tf::App::Instance().GameStatic.PassLevelNum, 1);
+
+  h.Restart();
+  tf::LevelManager::currentLevelIndex = 1;  // what a new process starts with
+  EXPECT_EQ(tf::PlayerDataStorage::GetLevelStars(1), 2);
+  ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 3.0));
+  EXPECT_EQ(tf::LevelManager::currentLevelIndex, 2);
+  EXPECT_EQ(tf::App::Instance().GameStatic.PassLevelNum, 1);
   tf::LevelManager::currentLevelIndex = 1;
 }
