@@ -13,6 +13,8 @@ class Object;
 class Component;
 class Scene;
 class Engine;
+// Declares a component class's properties for layouts (engine/layout/properties.h).
+template <class C> class ClassBuilder;
 
 // Liveness token shared by weak handles: the object or component holds the only strong
 // reference and drops it when it is really destroyed (at the end of the frame).

@@ -1,4 +1,6 @@
 #include "engine/render/animator.h"
+#include "engine/layout/properties.h"
+#include "engine/resources/resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -346,6 +348,26 @@ void Animator::Apply() {
         break;
     }
   }
+}
+
+
+void Animator::Describe(ClassBuilder<Animator>& b) {
+  // A controller registered in code under a path ("Animators/Dialog").
+  Property controller;
+  controller.name = "controller";
+  controller.kind = PropKind::Controller;
+  controller.compile = [](const nlohmann::json& j, PropCompileContext& c) -> PropValue {
+    PropValue v = props::CompileString(j, c);
+    if (c.error.empty() && c.resources && !c.resources->FindController(std::get<std::string>(v)))
+      c.warnings.push_back("no animation controller '" + std::get<std::string>(v) + "'");
+    return v;
+  };
+  controller.apply = [](Component& c, const PropValue& v, Binder& bd) {
+    if (bd.resources)
+      if (auto ctl = bd.resources->FindController(std::get<std::string>(v))) static_cast<Animator&>(c).SetController(ctl);
+  };
+  controller.get = [](const Component&) { return nlohmann::json(); };
+  b.Custom(std::move(controller));
 }
 
 }  // namespace eng

@@ -134,6 +134,7 @@ using ControllerPtr = std::shared_ptr<AnimatorController>;
 // parameters and exit times allow. Re-enabling starts again from the default state.
 class Animator : public Component {
  public:
+  static void Describe(ClassBuilder<Animator>& b);
   Animator() = default;
   explicit Animator(ControllerPtr c) : controller_(std::move(c)) {}
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/layout/layout.h"
 
 namespace eng {
 namespace {
@@ -119,28 +121,110 @@ std::string Resources::FindAudioFile(const std::string& path) const { return Fin
 
 void Resources::RegisterTemplate(const std::string& path, Factory f) { templates_[path] = std::move(f); }
 
-bool Resources::HasTemplate(const std::string& path) const { return templates_.count(path) > 0; }
+bool Resources::HasTemplate(const std::string& path) const {
+  if (templates_.count(path) > 0) return true;
+  return IsSafePath(path) && IsRegularFile(root_ + "/" + path + layout::kLayoutExt);
+}
 
-Object* Resources::Instantiate(const std::string& path, Object* parent) {
+layout::ParseResult Resources::ParseLayout(const std::string& path) {
+  layout::ParseResult out;
+  const std::string name = path + layout::kLayoutExt;
+  std::string file = FindFile(path, {layout::kLayoutExt});
+  if (file.empty()) {
+    out.errors.push_back(name + ": no such layout");
+    return out;
+  }
+  auto text = ReadFile(file);
+  if (!text) {
+    out.errors.push_back(name + ": cannot be read");
+    return out;
+  }
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(*text, nullptr, true, true);
+  } catch (const nlohmann::json::exception& ex) {
+    out.errors.push_back(name + ": not valid JSON: " + ex.what());
+    return out;
+  }
+  return layout::Parse(doc, path, name, this);
+}
+
+std::shared_ptr<const layout::Template> Resources::LoadLayout(const std::string& path) {
+  if (auto it = layouts_.find(path); it != layouts_.end()) return it->second;
+  layout::ParseResult r = ParseLayout(path);
+  for (const auto& e : r.errors) Log::Error("layout: " + e);
+  for (const auto& w : r.warnings) Log::Warning("layout: " + w);
+  layouts_[path] = r.tpl;
+  return r.tpl;
+}
+
+std::vector<std::string> Resources::ListLayouts() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const std::string ext = layout::kLayoutExt;
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string rel = std::filesystem::relative(it->path(), root_, ec).generic_string();
+    if (rel.size() > ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0)
+      out.push_back(rel.substr(0, rel.size() - ext.size()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Object* Resources::Instantiate(const std::string& path, Object* parent, std::string* error) {
+  auto report = [&](const std::string& msg, bool warning) -> Object* {
+    if (error) *error = msg;
+    if (warning) Log::Warning("resources: " + msg);
+    else Log::Error("resources: " + msg);
+    return nullptr;
+  };
+  if (std::find(instantiating_.begin(), instantiating_.end(), path) != instantiating_.end()) {
+    std::string chain;
+    for (const auto& p : instantiating_) chain += p + " -> ";
+    return report("nested template cycle: " + chain + path, false);
+  }
   auto it = templates_.find(path);
   if (it == templates_.end() || !it->second) {
-    Log::Warning("resources: no template '" + path + "'");
-    return nullptr;
+    if (!HasTemplate(path)) return report("no template '" + path + "'", true);
+    auto tpl = LoadLayout(path);
+    if (!tpl) return report("template '" + path + "' is broken (see the errors above)", false);
+    instantiating_.push_back(path);
+    std::string why;
+    Object* o = nullptr;
+    try {
+      o = layout::Instantiate(*tpl, parent, *this, &why);
+    } catch (const std::exception& ex) {
+      why = tpl->file + ": " + ex.what();
+    }
+    instantiating_.pop_back();
+    if (!o) return report(why, false);
+    return o;
   }
   try {
     return it->second(parent);
   } catch (const std::exception& ex) {
-    Log::Error("resources: template '" + path + "' threw: " + ex.what());
+    return report("template '" + path + "' threw: " + ex.what(), false);
   } catch (...) {
-    Log::Error("resources: template '" + path + "' threw an unknown exception");
+    return report("template '" + path + "' threw an unknown exception", false);
   }
-  return nullptr;
+}
+
+void Resources::RegisterController(const std::string& path, std::shared_ptr<AnimatorController> c) {
+  controllers_[path] = std::move(c);
+}
+
+std::shared_ptr<AnimatorController> Resources::FindController(const std::string& path) const {
+  auto it = controllers_.find(path);
+  return it == controllers_.end() ? nullptr : it->second;
 }
 
 void Resources::ClearCache() {
   json_.clear();
   text_.clear();
   textures_.clear();
+  layouts_.clear();
 }
 
 Resources& Res() {

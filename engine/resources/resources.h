@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,11 @@
 namespace eng {
 
 class Object;
+class AnimatorController;
+namespace layout {
+struct Template;
+struct ParseResult;
+}  // namespace layout
 
 // Content loaded by path strings ("Levels/12", "GameConfig", "Textures/Mahjong/theme_1/wan_3")
 // from the asset root, with the file extension found by kind. Cached, misses included, until
@@ -36,13 +42,24 @@ class Resources {
   // Absolute path of "<path>" with any of the extensions, empty when missing.
   std::string FindFile(const std::string& path, std::initializer_list<const char*> exts) const;
 
-  // Templates: object factories registered under a path ("Dialogs/CatDialog").
+  // Templates: a layout file "<path>.layout.json" ("Dialogs/YesNoDialog"), or an object
+  // factory registered in code under the path, which wins over a file.
   using Factory = std::function<Object*(Object* parent)>;
   void RegisterTemplate(const std::string& path, Factory f);
   bool HasTemplate(const std::string& path) const;
-  // Builds a new instance under `parent` (a root of the active scene when null); nullptr when
-  // no template is registered under that path.
-  Object* Instantiate(const std::string& path, Object* parent = nullptr);
+  // Builds a new instance under `parent` (a root of the active scene when null); nullptr (with
+  // the reason logged, and in `error` when given) when there is no such template or it is broken.
+  Object* Instantiate(const std::string& path, Object* parent = nullptr, std::string* error = nullptr);
+  // The parsed layout of a path, parsed once and kept (failures too); null when missing or broken.
+  std::shared_ptr<const layout::Template> LoadLayout(const std::string& path);
+  // Parses a layout afresh, with every error and warning (for the checker and tests).
+  layout::ParseResult ParseLayout(const std::string& path);
+  // Resource paths of every layout file under the asset root, sorted.
+  std::vector<std::string> ListLayouts() const;
+
+  // Animation controllers by path, registered in code (layouts name them).
+  void RegisterController(const std::string& path, std::shared_ptr<AnimatorController> c);
+  std::shared_ptr<AnimatorController> FindController(const std::string& path) const;
 
   void ClearCache();
 
@@ -55,6 +72,9 @@ class Resources {
   std::map<std::string, std::optional<std::string>> text_;
   std::map<std::string, TexturePtr> textures_;
   std::map<std::string, Factory> templates_;
+  std::map<std::string, std::shared_ptr<const layout::Template>> layouts_;
+  std::map<std::string, std::shared_ptr<AnimatorController>> controllers_;
+  std::vector<std::string> instantiating_;  // nested templates being built, to refuse a cycle
 };
 
 // The running engine's resources; throws std::logic_error when no engine runs or none was added.

@@ -1,4 +1,5 @@
 #include "engine/ui/canvas.h"
+#include "engine/layout/properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,6 +226,22 @@ std::vector<UiDrawItem> CollectInterface() {
   // Nested canvases with their own order interleave with the others.
   std::stable_sort(out.begin(), out.end(), [](const UiDrawItem& a, const UiDrawItem& b) { return a.layer < b.layer; });
   return out;
+}
+
+
+void Canvas::Describe(ClassBuilder<Canvas>& b) {
+  b.Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("overrideSorting", &Canvas::overrideSorting)
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+void CanvasGroup::Describe(ClassBuilder<CanvasGroup>& b) {
+  b.Accessor<float>("alpha", PropKind::Float, [](CanvasGroup& g, float a) { g.SetAlpha(a); },
+                    [](const CanvasGroup& g) { return g.alpha(); })
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
 }  // namespace eng::ui

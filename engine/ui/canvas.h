@@ -28,6 +28,7 @@ struct Screen {
 // with its parent unless overrideSorting is set.
 class Canvas : public Component {
  public:
+  static void Describe(ClassBuilder<Canvas>& b);
   int sortingOrder = 0;
   bool overrideSorting = false;
   Vec2 referenceResolution{1080, 1920};
@@ -66,6 +67,7 @@ class Canvas : public Component {
 // Fades and disables a whole branch of the interface.
 class CanvasGroup : public Component {
  public:
+  static void Describe(ClassBuilder<CanvasGroup>& b);
   // Multiplies the alpha of everything under it (fade tweens work on it).
   float alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a < 0 ? 0 : a > 1 ? 1 : a; }

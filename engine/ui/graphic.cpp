@@ -1,4 +1,5 @@
 #include "engine/ui/graphic.h"
+#include "engine/layout/properties.h"
 
 #include <cmath>
 
@@ -28,6 +29,13 @@ float UiMesh::Area() const {
     sum += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
   }
   return sum;
+}
+
+
+void Graphic::Describe(ClassBuilder<Graphic>& b) {
+  b.Accessor<Color>("color", PropKind::Color, [](Graphic& g, Color c) { g.SetColor(c); },
+                    [](const Graphic& g) { return g.color(); })
+      .Field("raycastTarget", &Graphic::raycastTarget);
 }
 
 }  // namespace eng::ui

@@ -22,6 +22,7 @@ struct UiMesh {
 // Something an interface rectangle draws: a colour, optional texture and a hit area.
 class Graphic : public Component, public Fadable {
  public:
+  static void Describe(ClassBuilder<Graphic>& b);
   Color color() const override { return color_; }
   void SetColor(Color c) override { color_ = c; }
   float alpha() const override { return color_.a; }

@@ -1,4 +1,5 @@
 #include "engine/ui/input_field.h"
+#include "engine/layout/properties.h"
 
 #include <SDL2/SDL_keycode.h>
 
@@ -199,6 +200,21 @@ void InputField::LateUpdate() {
   float h = textComponent->fontSize * 1.2f;
   rt->sizeDelta = {std::max(2.f, textComponent->fontSize * 0.08f), h};
   rt->anchoredPosition = {start + x, (0.5f - AnchorYFromTop(textComponent->alignment)) * (r.height - h)};
+}
+
+
+void InputField::Describe(ClassBuilder<InputField>& b) {
+  b.Base<Selectable>()
+      .Field("textComponent", &InputField::textComponent)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("caretColor", &InputField::caretColor)
+      .Field("caretBlinkRate", &InputField::caretBlinkRate)
+      .Accessor<std::string>("text", PropKind::String,
+                             [](InputField& f, const std::string& s) { f.SetTextWithoutNotify(s); },
+                             [](const InputField& f) { return f.text(); })
+      .EventField("onValueChanged", &InputField::onValueChanged)
+      .EventField("onEndEdit", &InputField::onEndEdit);
 }
 
 }  // namespace eng::ui

@@ -11,6 +11,7 @@ namespace eng::ui {
 // a press elsewhere ends the edit.
 class InputField : public Selectable {
  public:
+  static void Describe(ClassBuilder<InputField>& b);
   Handle<Text> textComponent;
   Handle<Text> placeholder;
   int characterLimit = 0;  // code points; 0 = no limit

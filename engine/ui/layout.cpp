@@ -1,4 +1,5 @@
 #include "engine/ui/layout.h"
+#include "engine/layout/properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,62 @@ void ContentSizeFitter::Fit(RectTransform* self) {
     else continue;
     self->SetSizeWithCurrentAnchors(axis, want);
   }
+}
+
+
+void LayoutElement::Describe(ClassBuilder<LayoutElement>& b) {
+  b.Field("minWidth", &LayoutElement::minWidth)
+      .Field("minHeight", &LayoutElement::minHeight)
+      .Field("preferredWidth", &LayoutElement::preferredWidth)
+      .Field("preferredHeight", &LayoutElement::preferredHeight)
+      .Field("flexibleWidth", &LayoutElement::flexibleWidth)
+      .Field("flexibleHeight", &LayoutElement::flexibleHeight)
+      .Field("ignoreLayout", &LayoutElement::ignoreLayout);
+}
+
+void LayoutGroup::Describe(ClassBuilder<LayoutGroup>& b) {
+  b.Enum("childAlignment", &LayoutGroup::childAlignment,
+         {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+          "LowerCenter", "LowerRight"});
+  Property padding;
+  padding.name = "padding";
+  padding.kind = PropKind::Padding;
+  padding.compile = props::CompilePadding;
+  padding.apply = [](Component& c, const PropValue& v, Binder&) {
+    auto p = std::get<std::array<float, 4>>(v);
+    static_cast<LayoutGroup&>(c).padding = {p[0], p[1], p[2], p[3]};
+  };
+  padding.get = [](const Component& c) {
+    const Padding& p = static_cast<const LayoutGroup&>(c).padding;
+    return nlohmann::json::array({p.left, p.right, p.top, p.bottom});
+  };
+  b.Custom(std::move(padding));
+}
+
+void LinearLayoutGroup::Describe(ClassBuilder<LinearLayoutGroup>& b) {
+  b.Base<LayoutGroup>()
+      .Field("spacing", &LinearLayoutGroup::spacing)
+      .Field("childControlWidth", &LinearLayoutGroup::childControlWidth)
+      .Field("childControlHeight", &LinearLayoutGroup::childControlHeight)
+      .Field("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth)
+      .Field("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight)
+      .Field("reverseArrangement", &LinearLayoutGroup::reverseArrangement);
+}
+
+void HorizontalLayoutGroup::Describe(ClassBuilder<HorizontalLayoutGroup>& b) { b.Base<LinearLayoutGroup>(); }
+void VerticalLayoutGroup::Describe(ClassBuilder<VerticalLayoutGroup>& b) { b.Base<LinearLayoutGroup>(); }
+
+void GridLayoutGroup::Describe(ClassBuilder<GridLayoutGroup>& b) {
+  b.Base<LayoutGroup>()
+      .Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Enum("constraint", &GridLayoutGroup::constraint, {"Flexible", "FixedColumnCount", "FixedRowCount"})
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+}
+
+void ContentSizeFitter::Describe(ClassBuilder<ContentSizeFitter>& b) {
+  b.Enum("horizontalFit", &ContentSizeFitter::horizontalFit, {"Unconstrained", "PreferredSize"})
+      .Enum("verticalFit", &ContentSizeFitter::verticalFit, {"Unconstrained", "PreferredSize"});
 }
 
 }  // namespace eng::ui

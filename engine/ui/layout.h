@@ -16,6 +16,7 @@ inline float AnchorYFromTop(TextAnchor a) { return ((int)a / 3) * 0.5f; }
 // Overrides the size a layout group gives a child; ignoreLayout leaves the child alone.
 class LayoutElement : public Component {
  public:
+  static void Describe(ClassBuilder<LayoutElement>& b);
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
   float flexibleWidth = -1, flexibleHeight = -1;
@@ -30,6 +31,7 @@ float FlexibleSize(RectTransform* rt, int axis);
 // Arranges its children's rectangles each layout pass (children become driven).
 class LayoutGroup : public Component {
  public:
+  static void Describe(ClassBuilder<LayoutGroup>& b);
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
   // The preferred size of the whole group along an axis.
@@ -45,6 +47,7 @@ class LayoutGroup : public Component {
 // Children in a row (horizontal) or a column (vertical).
 class LinearLayoutGroup : public LayoutGroup {
  public:
+  static void Describe(ClassBuilder<LinearLayoutGroup>& b);
   float spacing = 0;
   bool childControlWidth = false, childControlHeight = false;
   bool childForceExpandWidth = true, childForceExpandHeight = true;
@@ -61,16 +64,19 @@ class LinearLayoutGroup : public LayoutGroup {
 
 class HorizontalLayoutGroup : public LinearLayoutGroup {
  public:
+  static void Describe(ClassBuilder<HorizontalLayoutGroup>& b);
   HorizontalLayoutGroup() : LinearLayoutGroup(0) {}
 };
 class VerticalLayoutGroup : public LinearLayoutGroup {
  public:
+  static void Describe(ClassBuilder<VerticalLayoutGroup>& b);
   VerticalLayoutGroup() : LinearLayoutGroup(1) {}
 };
 
 // Children in cells of one size, filled row by row from the upper-left.
 class GridLayoutGroup : public LayoutGroup {
  public:
+  static void Describe(ClassBuilder<GridLayoutGroup>& b);
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
   Vec2 cellSize{100, 100};
   Vec2 spacing{0, 0};
@@ -85,6 +91,7 @@ class GridLayoutGroup : public LayoutGroup {
 // Sizes its own rectangle to what it contains (a layout group's or a text's preferred size).
 class ContentSizeFitter : public Component {
  public:
+  static void Describe(ClassBuilder<ContentSizeFitter>& b);
   enum class FitMode { Unconstrained, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;

@@ -1,4 +1,5 @@
 #include "engine/ui/rect_transform.h"
+#include "engine/layout/properties.h"
 
 #include <algorithm>
 
@@ -110,6 +111,35 @@ RectTransform* RectOf(Object* o) {
   if (!o) return nullptr;
   if (auto* rt = o->GetComponent<RectTransform>()) return rt;
   return o->AddComponent<RectTransform>();
+}
+
+
+void RectTransform::Describe(ClassBuilder<RectTransform>& b) {
+  b.Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition);
+  // Shorthands: one anchor point for both corners, and filling the parent inset by margins.
+  b.Accessor<Vec2>("anchor", PropKind::Vec2, [](RectTransform& r, Vec2 a) { r.SetAnchors(a, a); },
+                   [](const RectTransform& r) { return r.anchorMin; });
+  Property stretch;
+  stretch.name = "stretch";
+  stretch.kind = PropKind::Padding;
+  stretch.compile = [](const nlohmann::json& j, PropCompileContext& c) -> PropValue {
+    if (j.is_boolean() && j.get<bool>()) return std::array<float, 4>{0, 0, 0, 0};
+    if (!j.is_array() || j.size() != 4) {
+      c.error = "wants true or [left, bottom, right, top] margins";
+      return {};
+    }
+    return props::CompilePadding(j, c);
+  };
+  stretch.apply = [](Component& c, const PropValue& v, Binder&) {
+    auto m = std::get<std::array<float, 4>>(v);
+    static_cast<RectTransform&>(c).Stretch(m[0], m[1], m[2], m[3]);
+  };
+  stretch.get = [](const Component&) { return nlohmann::json(); };
+  b.Custom(std::move(stretch));
 }
 
 }  // namespace eng::ui

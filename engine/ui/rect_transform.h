@@ -27,6 +27,7 @@ struct Rect {
 // Canvas::ForceUpdateCanvases() to read them right after changing something.
 class RectTransform : public Component {
  public:
+  static void Describe(ClassBuilder<RectTransform>& b);
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

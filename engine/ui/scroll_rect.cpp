@@ -1,4 +1,5 @@
 #include "engine/ui/scroll_rect.h"
+#include "engine/layout/properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,19 @@ void ScrollRect::SetNormalizedAxis(int axis, float value) {
 void ScrollRect::SetNormalizedPosition(Vec2 p) {
   SetNormalizedAxis(0, p.x);
   SetNormalizedAxis(1, p.y);
+}
+
+
+void ScrollRect::Describe(ClassBuilder<ScrollRect>& b) {
+  b.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Enum("movementType", &ScrollRect::movementType, {"Unrestricted", "Elastic", "Clamped"})
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .EventField("onValueChanged", &ScrollRect::onValueChanged);
 }
 
 }  // namespace eng::ui

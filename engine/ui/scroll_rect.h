@@ -7,6 +7,7 @@ namespace eng::ui {
 // fling and elastic edges (the content can be pulled past an edge and springs back).
 class ScrollRect : public Component, public PointerHandler {
  public:
+  static void Describe(ClassBuilder<ScrollRect>& b);
   enum class MovementType { Unrestricted, Elastic, Clamped };
   Handle<RectTransform> content;
   Handle<RectTransform> viewport;  // its own rectangle when empty

@@ -1,4 +1,5 @@
 #include "engine/ui/text.h"
+#include "engine/layout/properties.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -591,6 +592,46 @@ float Text::PrefixWidth(size_t codepoints) {
     w += sw;
   }
   return w / scale;
+}
+
+
+void Text::Describe(ClassBuilder<Text>& b) {
+  static const std::vector<std::string> kAnchors = {"UpperLeft",  "UpperCenter", "UpperRight",
+                                                    "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                    "LowerLeft",  "LowerCenter", "LowerRight"};
+  b.Base<Graphic>()
+      .Accessor<std::string>("text", PropKind::String, [](Text& t, const std::string& s) { t.SetText(s); },
+                             [](const Text& t) { return t.text(); })
+      .Field("fontSize", &Text::fontSize)
+      .Field("bold", &Text::bold)
+      .Enum("alignment", &Text::alignment, kAnchors)
+      .Enum("horizontalOverflow", &Text::horizontalOverflow, {"Wrap", "Overflow"})
+      .Enum("verticalOverflow", &Text::verticalOverflow, {"Truncate", "Overflow"})
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("richText", &Text::richText)
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+  // A localization tag: "tag" keeps the label on the tag's text in the current language;
+  // "initialTag" only gives the label its first text (for labels the code rewrites).
+  for (bool live : {true, false}) {
+    Property tag;
+    tag.name = live ? "tag" : "initialTag";
+    tag.kind = PropKind::Tag;
+    tag.compile = [](const nlohmann::json& j, PropCompileContext& c) -> PropValue {
+      PropValue v = props::CompileString(j, c);
+      if (c.error.empty() && LayoutHooks::Get().tagExists && !LayoutHooks::Get().tagExists(std::get<std::string>(v)))
+        c.warnings.push_back("no localization tag '" + std::get<std::string>(v) + "'");
+      return v;
+    };
+    tag.apply = [live](Component& c, const PropValue& v, Binder&) {
+      const auto& t = std::get<std::string>(v);
+      if (LayoutHooks::Get().applyTag) LayoutHooks::Get().applyTag(c, t, live);
+      else static_cast<Text&>(c).SetText(t);
+    };
+    tag.get = [](const Component&) { return nlohmann::json(); };
+    b.Custom(std::move(tag));
+  }
 }
 
 }  // namespace eng::ui

@@ -62,6 +62,7 @@ enum class VerticalWrapMode { Truncate, Overflow };
 // fading the label changes no pixels.
 class Text : public Graphic {
  public:
+  static void Describe(ClassBuilder<Text>& b);
   const std::string& text() const { return text_; }
   void SetText(std::string t) { text_ = std::move(t); }
   int fontSize = 40;

@@ -1,4 +1,5 @@
 #include "engine/ui/ui_image.h"
+#include "engine/layout/properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,20 @@ void Image::Populate(UiMesh& m) {
     return;
   }
   AddNormQuad(m, r, uv, {0, 0}, {1, 1}, c);
+}
+
+
+void Image::Describe(ClassBuilder<Image>& b) {
+  b.Base<Graphic>()
+      .Field("sprite", &Image::sprite)
+      .Enum("type", &Image::type, {"Simple", "Sliced", "Filled"})
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("fillCenter", &Image::fillCenter)
+      .Enum("fillMethod", &Image::fillMethod, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"})
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Accessor<float>("fillAmount", PropKind::Float, [](Image& i, float f) { i.SetFillAmount(f); },
+                       [](const Image& i) { return i.fillAmount(); });
 }
 
 }  // namespace eng::ui

@@ -16,6 +16,7 @@ enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 // sprite's borders, or partly filled (progress bars, timers).
 class Image : public Graphic, public SpriteFrameTarget {
  public:
+  static void Describe(ClassBuilder<Image>& b);
   SpritePtr sprite;
   ImageType type = ImageType::Simple;
   bool preserveAspect = false;

@@ -1,4 +1,5 @@
 #include "engine/ui/widgets.h"
+#include "engine/layout/properties.h"
 
 #include <algorithm>
 
@@ -134,5 +135,45 @@ void ToggleGroup::TurnedOn(Toggle* on) {
       allowSwitchOff = keep;
     }
 }
+
+
+void Selectable::Describe(ClassBuilder<Selectable>& b) {
+  b.Enum("transition", &Selectable::transition, {"None", "ColorTint", "SpriteSwap"})
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("normalColor", &Selectable::normalColor)
+      .Field("pressedColor", &Selectable::pressedColor)
+      .Field("disabledColor", &Selectable::disabledColor)
+      .Field("pressedSprite", &Selectable::pressedSprite)
+      .Field("disabledSprite", &Selectable::disabledSprite)
+      .Field("pressedScale", &Selectable::pressedScale)
+      .Accessor<bool>("interactable", PropKind::Bool, [](Selectable& s, bool on) { s.SetInteractable(on); },
+                      [](const Selectable& s) { return s.interactable(); });
+}
+
+void Button::Describe(ClassBuilder<Button>& b) { b.Base<Selectable>().EventField("onClick", &Button::onClick); }
+
+void Toggle::Describe(ClassBuilder<Toggle>& b) {
+  b.Base<Selectable>()
+      .Field("graphic", &Toggle::graphic)
+      .Accessor<bool>("isOn", PropKind::Bool, [](Toggle& t, bool on) { t.SetIsOn(on, false); },
+                      [](const Toggle& t) { return t.isOn(); })
+      .EventField("onValueChanged", &Toggle::onValueChanged);
+  Property group;
+  group.name = "group";
+  group.kind = PropKind::Ref;
+  group.refType = "ToggleGroup";
+  group.compile = props::CompileRef;
+  group.apply = [](Component& c, const PropValue& v, Binder& bd) {
+    if (auto* g = props::Resolve<ToggleGroup>(std::get<std::vector<RefPath>>(v).at(0), bd, "group"))
+      static_cast<Toggle&>(c).SetGroup(g);
+  };
+  group.get = [](const Component& c) {
+    auto* g = static_cast<const Toggle&>(c).group();
+    return props::ObjectPath(g ? g->gameObject() : nullptr);
+  };
+  b.Custom(std::move(group));
+}
+
+void ToggleGroup::Describe(ClassBuilder<ToggleGroup>& b) { b.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
 
 }  // namespace eng::ui

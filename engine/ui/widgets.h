@@ -10,6 +10,7 @@ namespace eng::ui {
 // colour tint or by swapping the sprite; optionally it shrinks a little while pressed.
 class Selectable : public Component, public PointerHandler {
  public:
+  static void Describe(ClassBuilder<Selectable>& b);
   enum class Transition { None, ColorTint, SpriteSwap };
   Transition transition = Transition::ColorTint;
   Handle<Graphic> targetGraphic;  // the image on the same object when empty
@@ -47,6 +48,7 @@ class Selectable : public Component, public PointerHandler {
 
 class Button : public Selectable {
  public:
+  static void Describe(ClassBuilder<Button>& b);
   Event<> onClick;
   int handles() const override { return kDown | kUp | kClick; }
   void OnPointerClick(PointerEventData&) override;
@@ -59,6 +61,7 @@ class ToggleGroup;
 // An on/off control; its graphic (a check mark) shows while on.
 class Toggle : public Selectable {
  public:
+  static void Describe(ClassBuilder<Toggle>& b);
   Handle<Graphic> graphic;
   Event<bool> onValueChanged;
 
@@ -82,6 +85,7 @@ class Toggle : public Selectable {
 // At most one toggle of the group is on (exactly one unless switching off is allowed).
 class ToggleGroup : public Component {
  public:
+  static void Describe(ClassBuilder<ToggleGroup>& b);
   bool allowSwitchOff = false;
   Toggle* ActiveToggle() const;
   const std::vector<Handle<Toggle>>& toggles() const { return toggles_; }

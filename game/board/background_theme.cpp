@@ -34,8 +34,8 @@ int BackGroundTheme::CurrentTheme() {
   return g && g->gameData.themeBGIndex > 0 ? g->gameData.themeBGIndex : 1;
 }
 
-void BackGroundTheme::OnEnable() { EventManager::On(events::kBgThemeChanged, this, &BackGroundTheme::OnBgThemeChanged); }
-void BackGroundTheme::OnDisable() { EventManager::Off(events::kBgThemeChanged, this, &BackGroundTheme::OnBgThemeChanged); }
+void BackGroundTheme::OnEnable() { bus_.Subscribe(this, {{events::kBgThemeChanged, &BackGroundTheme::OnBgThemeChanged}}); }
+void BackGroundTheme::OnDisable() { bus_.Unsubscribe(); }
 
 void BackGroundTheme::UpdateTheme() {
   const std::string dir = Folder(CurrentTheme());

@@ -33,6 +33,7 @@ class BackGroundTheme : public eng::Component {
   void Start() override { UpdateTheme(); }
 
  private:
+  EventSubscriptions bus_;
   static inline int override_ = 0;
 };
 

@@ -56,28 +56,19 @@ void Board::Awake() {
 }
 
 void Board::OnEnable() {
-  EventManager::On(events::kLevelLoaded, this, &Board::OnLevelLoaded);
-  EventManager::On(events::kStartGame, this, &Board::OnStartGame);
-  EventManager::On(events::kLevelClear, this, &Board::OnLevelClear);
-  EventManager::On(events::kLevelFailed, this, &Board::OnLevelFailed);
-  EventManager::On(events::kReviveGame, this, &Board::OnReviveGame);
-  EventManager::On(events::kPauseGame, this, &Board::OnPauseGame);
-  EventManager::On(events::kResumeGame, this, &Board::OnResumeGame);
-  EventManager::On(events::kHintShowChange, this, &Board::OnHintShowChange);
-  EventManager::On(events::kThemeChanged, this, &Board::OnThemeChanged);
+  bus_.Subscribe(this, {
+    {events::kLevelLoaded, &Board::OnLevelLoaded},
+    {events::kStartGame, &Board::OnStartGame},
+    {events::kLevelClear, &Board::OnLevelClear},
+    {events::kLevelFailed, &Board::OnLevelFailed},
+    {events::kReviveGame, &Board::OnReviveGame},
+    {events::kPauseGame, &Board::OnPauseGame},
+    {events::kResumeGame, &Board::OnResumeGame},
+    {events::kHintShowChange, &Board::OnHintShowChange},
+    {events::kThemeChanged, &Board::OnThemeChanged}});
 }
 
-void Board::OnDisable() {
-  EventManager::Off(events::kLevelLoaded, this, &Board::OnLevelLoaded);
-  EventManager::Off(events::kStartGame, this, &Board::OnStartGame);
-  EventManager::Off(events::kLevelClear, this, &Board::OnLevelClear);
-  EventManager::Off(events::kLevelFailed, this, &Board::OnLevelFailed);
-  EventManager::Off(events::kReviveGame, this, &Board::OnReviveGame);
-  EventManager::Off(events::kPauseGame, this, &Board::OnPauseGame);
-  EventManager::Off(events::kResumeGame, this, &Board::OnResumeGame);
-  EventManager::Off(events::kHintShowChange, this, &Board::OnHintShowChange);
-  EventManager::Off(events::kThemeChanged, this, &Board::OnThemeChanged);
-}
+void Board::OnDisable() { bus_.Unsubscribe(); }
 
 void Board::Start() {
   if (Object* p = object()->parent()) levelManager = p->GetComponent<LevelManager>();

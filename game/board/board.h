@@ -171,6 +171,7 @@ class Board : public eng::Component {
   void Update() override;
 
  private:
+  EventSubscriptions bus_;
   // Counts the running sequences that hold input; shared so a killed sequence's guard can
   // still count down after the board is gone.
   class Busy {

@@ -174,16 +174,13 @@ void LevelManager::OnDestroyMahjongs(EventParam p) {
 }
 
 void LevelManager::OnEnable() {
-  EventManager::On(events::kNextLevel, this, &LevelManager::OnNextLevel);
-  EventManager::On(events::kRestartLevel, this, &LevelManager::OnRestartLevel);
-  EventManager::On(events::kDestroyMahjongs, this, &LevelManager::OnDestroyMahjongs);
+  bus_.Subscribe(this, {
+    {events::kNextLevel, &LevelManager::OnNextLevel},
+    {events::kRestartLevel, &LevelManager::OnRestartLevel},
+    {events::kDestroyMahjongs, &LevelManager::OnDestroyMahjongs}});
 }
 
-void LevelManager::OnDisable() {
-  EventManager::Off(events::kNextLevel, this, &LevelManager::OnNextLevel);
-  EventManager::Off(events::kRestartLevel, this, &LevelManager::OnRestartLevel);
-  EventManager::Off(events::kDestroyMahjongs, this, &LevelManager::OnDestroyMahjongs);
-}
+void LevelManager::OnDisable() { bus_.Unsubscribe(); }
 
 bool LevelManager::IsPadModel(const std::string& model) {
   std::string m = model;

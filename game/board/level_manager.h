@@ -89,6 +89,7 @@ class LevelManager : public eng::Component {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   void CollectDefaultPresent(std::vector<KindKey>& out, const std::vector<Mahjong*>& leaving) const;
   void Unavailable(int index);
 };

@@ -21,16 +21,13 @@ void PrepareBoard::Awake() {
 }
 
 void PrepareBoard::OnEnable() {
-  EventManager::On(events::kLevelLoaded, this, &PrepareBoard::OnLevelLoaded);
-  EventManager::On(events::kHintShowChange, this, &PrepareBoard::OnHintShowChange);
-  EventManager::On(events::kThemeChanged, this, &PrepareBoard::OnThemeChanged);
+  bus_.Subscribe(this, {
+    {events::kLevelLoaded, &PrepareBoard::OnLevelLoaded},
+    {events::kHintShowChange, &PrepareBoard::OnHintShowChange},
+    {events::kThemeChanged, &PrepareBoard::OnThemeChanged}});
 }
 
-void PrepareBoard::OnDisable() {
-  EventManager::Off(events::kLevelLoaded, this, &PrepareBoard::OnLevelLoaded);
-  EventManager::Off(events::kHintShowChange, this, &PrepareBoard::OnHintShowChange);
-  EventManager::Off(events::kThemeChanged, this, &PrepareBoard::OnThemeChanged);
-}
+void PrepareBoard::OnDisable() { bus_.Unsubscribe(); }
 
 void PrepareBoard::OnLevelLoaded(EventParam) {
   // The level manager has just placed the pane for this level: that is its home.

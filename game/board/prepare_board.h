@@ -49,6 +49,7 @@ class PrepareBoard : public eng::Component {
   void Update() override;
 
  private:
+  EventSubscriptions bus_;
   Mahjong* NewTile();
   eng::Handle<Board> board_;
   float homeX_ = 0;

@@ -1,5 +1,7 @@
 #include "game/board/score.h"
 
+#include "engine/layout/properties.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -79,28 +81,19 @@ std::string Score::FormatPlayTime(int64_t millis) {
 int Score::GetScore() const { return Storage::Instance().GetInt(kScoreKey, 0); }
 
 void Score::OnEnable() {
-  EventManager::On(events::kLevelLoaded, this, &Score::OnLevelLoaded);
-  EventManager::On(events::kStartGame, this, &Score::OnStartGame);
-  EventManager::On(events::kDestroyMahjongs, this, &Score::OnDestroyMahjongs);
-  EventManager::On(events::kCollectItems, this, &Score::OnCollectItems);
-  EventManager::On(events::kMakeBooster, this, &Score::OnMakeBooster);
-  EventManager::On(events::kMakeCombo, this, &Score::OnMakeCombo);
-  EventManager::On(events::kOneStep, this, &Score::OnOneStep);
-  EventManager::On(events::kRecoverStep, this, &Score::OnRecoverStep);
-  EventManager::On(events::kLevelClear, this, &Score::OnLevelClear);
+  bus_.Subscribe(this, {
+    {events::kLevelLoaded, &Score::OnLevelLoaded},
+    {events::kStartGame, &Score::OnStartGame},
+    {events::kDestroyMahjongs, &Score::OnDestroyMahjongs},
+    {events::kCollectItems, &Score::OnCollectItems},
+    {events::kMakeBooster, &Score::OnMakeBooster},
+    {events::kMakeCombo, &Score::OnMakeCombo},
+    {events::kOneStep, &Score::OnOneStep},
+    {events::kRecoverStep, &Score::OnRecoverStep},
+    {events::kLevelClear, &Score::OnLevelClear}});
 }
 
-void Score::OnDisable() {
-  EventManager::Off(events::kLevelLoaded, this, &Score::OnLevelLoaded);
-  EventManager::Off(events::kStartGame, this, &Score::OnStartGame);
-  EventManager::Off(events::kDestroyMahjongs, this, &Score::OnDestroyMahjongs);
-  EventManager::Off(events::kCollectItems, this, &Score::OnCollectItems);
-  EventManager::Off(events::kMakeBooster, this, &Score::OnMakeBooster);
-  EventManager::Off(events::kMakeCombo, this, &Score::OnMakeCombo);
-  EventManager::Off(events::kOneStep, this, &Score::OnOneStep);
-  EventManager::Off(events::kRecoverStep, this, &Score::OnRecoverStep);
-  EventManager::Off(events::kLevelClear, this, &Score::OnLevelClear);
-}
+void Score::OnDisable() { bus_.Unsubscribe(); }
 
 void Score::OnLevelLoaded(EventParam p) {
   if (const Level* level = p.As<Level>()) {
@@ -351,6 +344,21 @@ eng::Object* BuildComboBanner(eng::Object* parent) {
   // Without its picture the banner still shows the count.
   if (c->sprites[0]) image->SetColor(eng::Color::White());
   return o;
+}
+
+
+void Score::Describe(eng::ClassBuilder<Score>& b) {
+  b.Field("Stars", &Score::Stars)
+      .Field("scoreProgress", &Score::scoreProgress)
+      .Field("scoreLabel", &Score::scoreLabel)
+      .Field("stepLabel", &Score::stepLabel)
+      .Field("avatarImage", &Score::avatarImage)
+      .Field("comboTemplate", &Score::comboTemplate)
+      .Field("goal", &Score::goal);
+}
+
+void Combo::Describe(eng::ClassBuilder<Combo>& b) {
+  b.Field("countLabel", &Combo::countLabel).Field("comboImage", &Combo::comboImage);
 }
 
 }  // namespace tf

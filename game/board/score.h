@@ -60,6 +60,7 @@ class WinCheck {
 // The "X n" banner that rises and fades after a chain.
 class Combo : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<Combo>& b);
   static constexpr const char* kTemplatePath = "LevelUI/Combo";
   eng::ui::Text* countLabel = nullptr;
   eng::ui::Image* comboImage = nullptr;
@@ -82,6 +83,7 @@ eng::Object* BuildComboBanner(eng::Object* parent);
 // the event bus; it is itself the argument of the win events.
 class Score : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<Score>& b);
   // Scene references (any may be null).
   std::array<eng::ui::Image*, 3> Stars{};  // marks for 1, 2 and 3 stars
   eng::ui::Image* scoreProgress = nullptr; // a filled image: score against the 3-star score
@@ -135,6 +137,7 @@ class Score : public eng::Component {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   void Reset(const Level& level);
   void ShowScore(int from);
   void UpdateStars();

@@ -1,10 +1,12 @@
 #pragma once
 #include <any>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -84,6 +86,7 @@ class EventManager {
   std::map<std::string, MahjongEvent> eventDictionary;
 
  private:
+  friend class EventSubscriptions;
   template <class M> static std::string MethodKey(M method) {
     std::string key = typeid(M).name();
     key.push_back('#');
@@ -92,6 +95,44 @@ class EventManager {
   }
   static EventManager& Instance();
   static std::unique_ptr<EventManager> instance_;
+};
+
+// A component's handlers on the bus, listed once:
+//
+//   void Board::OnEnable() { bus_.Subscribe(this, {{events::kStartGame, &Board::OnStartGame}, ...}); }
+//   void Board::OnDisable() { bus_.Unsubscribe(); }
+//
+// Subscribing again while subscribed adds nothing, so a handler never runs twice for one
+// emission; the handlers leave with Unsubscribe() or when the holder (a member of the
+// receiver) goes, and a destroyed receiver is never called in any case.
+class EventSubscriptions {
+ public:
+  EventSubscriptions() = default;
+  EventSubscriptions(const EventSubscriptions&) = delete;
+  EventSubscriptions& operator=(const EventSubscriptions&) = delete;
+  ~EventSubscriptions() { Unsubscribe(); }
+
+  template <class R>
+  void Subscribe(R* receiver, std::initializer_list<std::pair<const char*, void (R::*)(EventParam)>> handlers) {
+    if (!joined_.empty()) return;
+    for (const auto& [name, method] : handlers) {
+      EventManager::On(name, receiver, method);
+      joined_.push_back({name, receiver, EventManager::MethodKey(method)});
+    }
+  }
+  void Unsubscribe() {
+    for (const Joined& j : joined_) EventManager::Off(j.eventName, j.receiver, j.key);
+    joined_.clear();
+  }
+  bool subscribed() const { return !joined_.empty(); }
+
+ private:
+  struct Joined {
+    std::string eventName;
+    const eng::Lifetime* receiver;
+    std::string key;
+  };
+  std::vector<Joined> joined_;
 };
 
 }  // namespace tf

@@ -1,5 +1,7 @@
 #include "game/level_ui/goal.h"
 
+#include "engine/layout/properties.h"
+
 #include <algorithm>
 
 #include "engine/render/camera.h"
@@ -194,20 +196,15 @@ void Goal::Start() {
 }
 
 void Goal::OnEnable() {
-  EventManager::On(events::kLevelLoaded, this, &Goal::OnLevelLoaded);
-  EventManager::On(events::kDestroyMahjongs, this, &Goal::OnDestroyMahjongs);
-  EventManager::On(events::kCollectItems, this, &Goal::OnCollectItems);
-  EventManager::On(events::kHintShowChange, this, &Goal::OnHintShowChange);
-  EventManager::On(events::kThemeChanged, this, &Goal::OnThemeChanged);
+  bus_.Subscribe(this, {
+    {events::kLevelLoaded, &Goal::OnLevelLoaded},
+    {events::kDestroyMahjongs, &Goal::OnDestroyMahjongs},
+    {events::kCollectItems, &Goal::OnCollectItems},
+    {events::kHintShowChange, &Goal::OnHintShowChange},
+    {events::kThemeChanged, &Goal::OnThemeChanged}});
 }
 
-void Goal::OnDisable() {
-  EventManager::Off(events::kLevelLoaded, this, &Goal::OnLevelLoaded);
-  EventManager::Off(events::kDestroyMahjongs, this, &Goal::OnDestroyMahjongs);
-  EventManager::Off(events::kCollectItems, this, &Goal::OnCollectItems);
-  EventManager::Off(events::kHintShowChange, this, &Goal::OnHintShowChange);
-  EventManager::Off(events::kThemeChanged, this, &Goal::OnThemeChanged);
-}
+void Goal::OnDisable() { bus_.Unsubscribe(); }
 
 void Goal::OnLevelLoaded(EventParam p) {
   const Level* level = p.As<Level>();
@@ -460,6 +457,24 @@ eng::Object* BuildGoalItem(eng::Object* parent) {
   if (!item->finishedImage->sprite) item->finishedImage->SetColor(eng::Color::FromRGBA8(80, 200, 90));
   item->finishedImage->gameObject()->SetActive(false);
   return o;
+}
+
+
+void GoalItem::Describe(eng::ClassBuilder<GoalItem>& b) {
+  b.Field("back", &GoalItem::back)
+      .Field("face", &GoalItem::face)
+      .Field("goldCover", &GoalItem::goldCover)
+      .Field("numberLabel", &GoalItem::numberLabel)
+      .Field("finshedLabel", &GoalItem::finshedLabel)
+      .Field("finishedImage", &GoalItem::finishedImage);
+}
+
+void Goal::Describe(eng::ClassBuilder<Goal>& b) {
+  b.Field("content", &Goal::content)
+      .Field("goalItemTemplate", &Goal::goalItemTemplate)
+      .Field("UICamera", &Goal::UICamera)
+      .Field("mainCamera", &Goal::mainCamera)
+      .Field("score", &Goal::score);
 }
 
 }  // namespace tf

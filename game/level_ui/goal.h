@@ -30,6 +30,7 @@ struct GoalContent {
 // One goal on the panel (and the look of a flying copy).
 class GoalItem : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<GoalItem>& b);
   static constexpr const char* kTemplatePath = "LevelUI/GoalItem";
 
   eng::ui::Image* back = nullptr;       // tile back, or the item picture of an item goal
@@ -72,6 +73,7 @@ struct CollectedPieces {
 // events, with a flying copy of everything counted, and the win once every goal is met.
 class Goal : public eng::Component, public WinCheck {
  public:
+  static void Describe(eng::ClassBuilder<Goal>& b);
   eng::Object* content = nullptr;  // where the goal items are laid out
   std::string goalItemTemplate = GoalItem::kTemplatePath;
   // The interface's canvas: board points reach the interface through the screen and it.
@@ -109,6 +111,7 @@ class Goal : public eng::Component, public WinCheck {
   void OnDisable() override;
 
  private:
+  EventSubscriptions bus_;
   GoalItem* MakeItem(eng::Object* parent);
   eng::Seq<> CountMahjongs(std::vector<std::pair<MahjongContent, eng::Vec3>> destroyed);
   eng::Seq<> CountCollected(std::string collectType, std::vector<eng::Vec3> starts);

@@ -21,9 +21,11 @@ struct LevelTopBar {
   Score* score = nullptr;
 };
 
-// Builds the top bar under an interface canvas (or any rectangle of it) for a 1080 x 1920
-// reference screen: title, goal panel, steps or avatar, score, progress bar and star marks.
-// The goal panel and the score are wired to each other.
+inline constexpr const char* kLevelTopBarPath = "UI/LevelTopBar";
+
+// Makes the top bar (the "UI/LevelTopBar" layout) under an interface canvas or any rectangle of
+// it: title, goal panel, steps or avatar, score, progress bar and star marks, the goal panel and
+// the score wired to each other. Every part is null when the layout cannot be made (logged).
 LevelTopBar BuildLevelTopBar(eng::Object* canvasParent);
 
 // Registers the goal item and combo banner templates under their resource paths.

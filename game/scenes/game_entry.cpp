@@ -12,8 +12,8 @@
 #include "game/app/timers/offline_manager.h"
 #include "game/app/timers/time_manager.h"
 #include "game/scenes/basic_component.h"
+#include "game/scenes/layout_classes.h"
 #include "game/scenes/level_scene.h"
-#include "game/scenes/toolkit_templates.h"
 #include "game/services/vibration_controller.h"
 #include "game/toolkit/audio/audio_manager.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -21,6 +21,7 @@
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/pool/pool_manager.h"
+#include "platform/platform.h"
 
 namespace tf {
 
@@ -57,8 +58,13 @@ void BuildPlaceholderScene(eng::Scene& s) {
 }  // namespace
 
 void RegisterGame(eng::Engine& engine) {
+  // The outside services are chosen once, here, unless a test installed its fakes first.
+  if (!engine.Service<Platform>())
+    Platform::Install(engine, Platform::Create(engine.options().headless ? Platform::Kind::Headless
+                                                                          : Platform::Kind::Desktop,
+                                               engine.options().dataDir));
   auto& scenes = engine.scenes();
-  if (auto* res = engine.Service<eng::Resources>()) RegisterToolkitTemplates(*res);
+  RegisterLayoutClasses();
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);

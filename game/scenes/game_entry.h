@@ -7,7 +7,8 @@ class Engine;
 
 namespace tf {
 
-// Registers the game's scenes and templates with the engine.
+// Registers the game's scenes and templates with the engine, and installs the outside
+// services (Platform) for this run unless some are installed already.
 void RegisterGame(eng::Engine& engine);
 // Starts the start-up flow from the named scene; an empty name starts from a bare scene and
 // ends on the loading screen. False (logged) when no scene has that name.

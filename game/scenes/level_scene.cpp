@@ -120,21 +120,17 @@ class LevelRulesStandIn : public eng::Component {
     if (AudioPlayer::IsInited()) AudioPlayer::PlayInGameBGM();
   }
   void OnEnable() override {
-    EventManager::On(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
-    EventManager::On(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
-    EventManager::On(events::kOneStep, this, &LevelRulesStandIn::OnOneStep);
-    EventManager::On(events::kLevelFailed, this, &LevelRulesStandIn::OnLevelFailed);
-    EventManager::On(events::kWinDialog, this, &LevelRulesStandIn::OnWinDialog);
+    bus_.Subscribe(this, {
+      {events::kLevelLoaded, &LevelRulesStandIn::OnLevelLoaded},
+      {events::kDestroyMahjongs, &LevelRulesStandIn::OnDestroyMahjongs},
+      {events::kOneStep, &LevelRulesStandIn::OnOneStep},
+      {events::kLevelFailed, &LevelRulesStandIn::OnLevelFailed},
+      {events::kWinDialog, &LevelRulesStandIn::OnWinDialog}});
   }
-  void OnDisable() override {
-    EventManager::Off(events::kLevelLoaded, this, &LevelRulesStandIn::OnLevelLoaded);
-    EventManager::Off(events::kDestroyMahjongs, this, &LevelRulesStandIn::OnDestroyMahjongs);
-    EventManager::Off(events::kOneStep, this, &LevelRulesStandIn::OnOneStep);
-    EventManager::Off(events::kLevelFailed, this, &LevelRulesStandIn::OnLevelFailed);
-    EventManager::Off(events::kWinDialog, this, &LevelRulesStandIn::OnWinDialog);
-  }
+  void OnDisable() override { bus_.Unsubscribe(); }
 
  private:
+  EventSubscriptions bus_;
   bool AllMet() const {
     if (!level_ || level_->targets.empty()) return false;
     for (size_t i = 0; i < level_->targets.size(); ++i)
@@ -292,7 +288,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
   eng::ui::Text* topBarTitle = nullptr;
   if (options.withTopBar) {
     auto topBar = BuildLevelTopBar(canvasObj);
-    topBar.goal->mainCamera = cam;
+    if (topBar.goal) topBar.goal->mainCamera = cam;
     topBarTitle = topBar.title;
     // The goals' and the score's sounds come from the game's audio player.
     LevelSounds::getStar = [] { AudioPlayer::PlayGetStar(); };

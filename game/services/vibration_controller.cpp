@@ -2,12 +2,15 @@
 
 #include "engine/core/engine.h"
 #include "game/persistence/game_data_manager.h"
+#include "platform/platform.h"
 
 namespace tf {
 
 void VibrationController::Start() {
   instance_ = this;
-  if (!haptics) haptics = CreateHaptics(eng::Engine::Get().options().headless);
+  if (!haptics)
+    if (Platform* p = Platform::Current()) haptics = p->haptics;
+  if (!haptics) haptics = std::make_shared<NoHaptics>();
   haptics->Init();
 }
 

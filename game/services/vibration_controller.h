@@ -13,7 +13,7 @@ class VibrationController : public eng::Component {
   // The running controller (set when it starts), or null.
   static VibrationController* instance() { return instance_.get(); }
 
-  // The device it drives; the desktop's choice unless set before it starts.
+  // The device it drives: the platform's (Platform::Current()) unless set before it starts.
   std::shared_ptr<IHaptics> haptics;
   // Kept for callers that read or write it; the operations do not consult it.
   bool vibrate = true;

@@ -49,6 +49,8 @@ void Harness::Boot() {
   o.windowWidth = options_.windowWidth;
   o.windowHeight = options_.windowHeight;
   engine_ = eng::CreateEngine(o);
+  if (!options_.platform) options_.platform = std::make_shared<FakePlatform>();
+  options_.platform->Install(*engine_);
   tf::RegisterGame(*engine_);
   if (options_.setup) options_.setup(*engine_);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "support/fakes/fake_platform.h"
 
 namespace tf::test {
 
@@ -26,6 +27,8 @@ struct HarnessOptions {
   std::string assetDir;  // the build's asset folder when empty
   std::string dataDir;   // a fresh temporary one when empty
   int windowWidth = 540, windowHeight = 960;
+  // The outside services the game gets; fresh fakes when null (tests never reach the desktop's).
+  std::shared_ptr<FakePlatform> platform;
   // Called after the engine is made and before anything runs (register game scenes here).
   std::function<void(eng::Engine&)> setup;
 };
@@ -38,6 +41,8 @@ class Harness {
   ~Harness();
 
   eng::Engine& engine() { return *engine_; }
+  // The fakes installed as the outside services, to script them and read what they were asked.
+  FakePlatform& fakes() { return *options_.platform; }
   const std::string& dataDir() const { return dataDir_; }
 
   // Queues the load and steps one frame, so the scene is there on return.

@@ -1,5 +1,7 @@
 #include "game/toolkit/dialog/dialog.h"
 
+#include "engine/layout/properties.h"
+
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -52,6 +54,11 @@ void Dialog::PlayHideAnimation() {
   JobUtils::Delay(0.15f, [self] {
     if (self) self->gameObject()->SetActive(false);
   }, this);
+}
+
+
+void Dialog::Describe(eng::ClassBuilder<Dialog>& b) {
+  b.Field("_closeButton", &Dialog::_closeButton).Field("_animator", &Dialog::_animator);
 }
 
 }  // namespace tf

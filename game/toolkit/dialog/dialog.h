@@ -16,6 +16,7 @@ namespace tf {
 // A dialog kept by the DialogManager. Each one opened draws above those opened before it.
 class Dialog : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<Dialog>& b);
   // The drawing order the next opened dialog takes (110 once the manager wakes).
   static inline int DialogShowStack = 110;
 

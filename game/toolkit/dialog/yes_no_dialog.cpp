@@ -1,5 +1,7 @@
 #include "game/toolkit/dialog/yes_no_dialog.h"
 
+#include "engine/layout/properties.h"
+
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
@@ -42,6 +44,18 @@ void YesNoDialog::Cancel() {
   Callback f = std::move(_onCancel);
   if (f) f();
   Deactivate();
+}
+
+
+void YesNoDialog::Describe(eng::ClassBuilder<YesNoDialog>& b) {
+  b.Base<Dialog>()
+      .Field("_btnOk", &YesNoDialog::_btnOk).Required()
+      .Field("_btnCancel", &YesNoDialog::_btnCancel).Required()
+      .Field("_text", &YesNoDialog::_text).Required()
+      .Field("_okText", &YesNoDialog::_okText)
+      .Field("_existCancelOkX", &YesNoDialog::_existCancelOkX)
+      .Handler("Ok", &YesNoDialog::Ok)
+      .Handler("Cancel", &YesNoDialog::Cancel);
 }
 
 }  // namespace tf

@@ -14,6 +14,7 @@ namespace tf {
 class YesNoDialog : public Dialog {
  public:
   using Callback = std::function<void()>;
+  static void Describe(eng::ClassBuilder<YesNoDialog>& b);
 
   eng::ui::Button* _btnOk = nullptr;
   eng::ui::Button* _btnCancel = nullptr;

@@ -1,5 +1,7 @@
 #include "game/toolkit/localization/localized_text.h"
 
+#include "engine/layout/properties.h"
+
 #include <cctype>
 
 #include "engine/ui/text.h"
@@ -112,5 +114,10 @@ void LabelText::SetLocalizedTextByTag(eng::Object* o, const std::string& tag,
   SetLocalizedTextByTag(LabelOf(o), tag, replacers);
 }
 void LabelText::SetText(eng::Object* o, const std::string& text) { SetText(LabelOf(o), text); }
+
+
+void LocalizedText::Describe(eng::ClassBuilder<LocalizedText>& b) {
+  b.Field("_txtTag", &LocalizedText::_txtTag);
+}
 
 }  // namespace tf

@@ -14,6 +14,7 @@ namespace tf {
 // Keeps its label showing the text of a tag in the current language.
 class LocalizedText : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<LocalizedText>& b);
   explicit LocalizedText(std::string tag = {}) : _txtTag(std::move(tag)) {}
   void SetTag(const std::string& tag);
   const std::string& tag() const { return _txtTag; }

@@ -102,13 +102,56 @@ TEST_F(EventBusTest, ArgumentIsReadAsItsOwnTypeOnly) {
 // A component that follows its enabled state, as the game's listeners do.
 class Listener : public eng::Component {
  public:
-  int received = 0;
+  int received = 0, cleared = 0;
   void OnStep(EventParam) { ++received; }
+  void OnClear(EventParam) { ++cleared; }
 
  protected:
-  void OnEnable() override { EventManager::On(events::kOneStep, this, &Listener::OnStep); }
-  void OnDisable() override { EventManager::Off(events::kOneStep, this, &Listener::OnStep); }
+  void OnEnable() override {
+    bus_.Subscribe(this, {{events::kOneStep, &Listener::OnStep}, {events::kLevelClear, &Listener::OnClear}});
+  }
+  void OnDisable() override { bus_.Unsubscribe(); }
+
+ private:
+  EventSubscriptions bus_;
 };
+
+TEST_F(EventBusTest, SubscriptionsFollowTheComponentsEnableDisableAndDestroy) {
+  eng::Engine engine({});
+  eng::Object* o = eng::Object::Create("listener");
+  auto* l = o->AddComponent<Listener>();
+  engine.Step();
+  EXPECT_EQ(EventManager::ListenerCount(events::kOneStep), 1);
+  EXPECT_EQ(EventManager::ListenerCount(events::kLevelClear), 1);
+
+  // Disabled: neither handler runs and both have left the bus.
+  o->SetActive(false);
+  EventManager::Emit(events::kOneStep);
+  EventManager::Emit(events::kLevelClear);
+  EXPECT_EQ(l->received + l->cleared, 0);
+  EXPECT_EQ(EventManager::ListenerCount(events::kOneStep), 0);
+
+  // A second subscribe while subscribed adds nothing.
+  o->SetActive(true);
+  EventSubscriptions extra;
+  extra.Subscribe(l, {{events::kOneStep, &Listener::OnClear}});
+  extra.Subscribe(l, {{events::kOneStep, &Listener::OnClear}});
+  EXPECT_TRUE(extra.subscribed());
+  EventManager::Emit(events::kOneStep);
+  EXPECT_EQ(l->received, 1);
+  EXPECT_EQ(l->cleared, 1);
+  extra.Unsubscribe();
+  EventManager::Emit(events::kOneStep);
+  EXPECT_EQ(l->received, 2);
+  EXPECT_EQ(l->cleared, 1);
+
+  // Destroyed: the handlers leave with it instead of waiting to be found dead.
+  eng::Object::Destroy(o);
+  engine.Step();
+  EXPECT_EQ(EventManager::ListenerCount(events::kOneStep), 0);
+  EXPECT_EQ(EventManager::ListenerCount(events::kLevelClear), 0);
+  EventManager::Emit(events::kOneStep);
+}
 
 TEST_F(EventBusTest, ComponentReceivesOnceAfterReEnableAndNeverAfterDestroy) {
   eng::Engine engine({});

@@ -2,8 +2,8 @@
 
 #include "game/persistence/game_data_manager.h"
 #include "game/services/vibration_controller.h"
-#include "platform/haptics/fake_haptics.h"
 #include "platform/haptics/sdl_controller_haptics.h"
+#include "support/fakes/fake_platform.h"
 #include "support/harness.h"
 
 namespace tf {
@@ -17,7 +17,7 @@ struct VibrationTest : ::testing::Test {
     return v;
   }
   test::Harness h;
-  std::shared_ptr<FakeHaptics> fake = std::make_shared<FakeHaptics>();
+  std::shared_ptr<test::FakeHaptics> fake = std::make_shared<test::FakeHaptics>();
 };
 
 TEST_F(VibrationTest, EachOperationAsksForItsKindAndTheDeviceIsReleasedWithTheController) {

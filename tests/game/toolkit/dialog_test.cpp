@@ -5,7 +5,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
-#include "game/scenes/toolkit_templates.h"
 #include "game/toolkit/dialog/dialog_manager.h"
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/dialog/yes_no_dialog.h"
@@ -29,7 +28,6 @@ struct DialogTest : ::testing::Test {
       d->_animator = o->AddComponent<eng::Animator>();
       return o;
     });
-    RegisterToolkitTemplates(res);
     manager = eng::Object::Create("DialogManager")->AddComponent<DialogManager>();
   }
   template <class T> static eng::Object* Make(eng::Object* parent) {

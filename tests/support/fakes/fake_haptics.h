@@ -3,7 +3,7 @@
 
 #include "platform/haptics/haptics.h"
 
-namespace tf {
+namespace tf::test {
 
 // Records every request, for tests and headless runs that check what would have vibrated.
 class FakeHaptics : public IHaptics {
@@ -23,4 +23,4 @@ class FakeHaptics : public IHaptics {
   std::vector<HapticKind> played;
 };
 
-}  // namespace tf
+}  // namespace tf::test

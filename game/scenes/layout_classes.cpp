@@ -1,0 +1,63 @@
+#include "game/scenes/layout_classes.h"
+
+#include <unordered_map>
+#include <string>
+
+#include "engine/layout/properties.h"
+#include "engine/ui/text.h"
+#include "game/core/type_name.h"
+#include "game/board/score.h"
+#include "game/level_ui/goal.h"
+#include "game/toolkit/dialog/dialog.h"
+#include "game/toolkit/dialog/yes_no_dialog.h"
+#include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/localization/localization_model.h"
+#include "game/toolkit/localization/localized_text.h"
+
+namespace tf {
+
+namespace {
+
+// English is the language every tag must have; the checker asks it.
+bool EnglishHasTag(const std::string& tag) {
+  static std::unordered_map<std::string, std::string> texts;
+  static bool loaded = false;
+  if (!loaded) {
+    bool found = false;
+    texts = LocalizationModel::ReadLanguageFile("en", found).texts;
+    loaded = found;
+  }
+  return texts.count(tag) > 0;
+}
+
+void ApplyTag(eng::Component& c, const std::string& tag, bool live) {
+  auto& text = static_cast<eng::ui::Text&>(c);
+  if (!live) {
+    text.SetText(LocalizationManager::GetTextByTag(tag));
+    return;
+  }
+  eng::Object* o = text.gameObject();
+  if (auto* l = o->GetComponent<LocalizedText>()) l->SetTag(tag);
+  else o->AddComponent<LocalizedText>(tag);
+}
+
+// Registered under the class's own name, as the dialog manager and the files name it.
+template <class T> void Register() { eng::RegisterComponent<T>(SimpleTypeName<T>()); }
+
+}  // namespace
+
+void RegisterLayoutClasses() {
+  auto& hooks = eng::LayoutHooks::Get();
+  hooks.applyTag = ApplyTag;
+  hooks.tagExists = EnglishHasTag;
+  // Bases first: a class inherits the properties of the bases registered before it.
+  Register<LocalizedText>();
+  Register<Dialog>();
+  Register<YesNoDialog>();
+  Register<Combo>();
+  Register<Score>();
+  Register<GoalItem>();
+  Register<Goal>();
+}
+
+}  // namespace tf
