@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/keys.h"
+#include "engine/layout/properties.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -141,7 +142,24 @@ void GameBottom::Update() {
     }
 }
 
+void GameBottom::Describe(eng::ClassBuilder<GameBottom>& b) {
+  b.Field("boosterButtons", &GameBottom::boosterButtons)
+      .Handler("UseBooster0", &GameBottom::UseBooster0)
+      .Handler("UseBooster1", &GameBottom::UseBooster1)
+      .Handler("UseBooster2", &GameBottom::UseBooster2)
+      .Handler("UseBooster3", &GameBottom::UseBooster3)
+      .Handler("ShowSetting", &GameBottom::ShowSetting);
+}
+
 // ---------------------------------------------------------------- AddItemTips
+
+void AddItemTips::Describe(eng::ClassBuilder<AddItemTips>& b) {
+  b.Field("image", &AddItemTips::image)
+      .Field("label", &AddItemTips::label)
+      .Field("CoinImage", &AddItemTips::CoinImage)
+      .Field("CatCoinImage", &AddItemTips::CatCoinImage)
+      .Field("LifeImage", &AddItemTips::LifeImage);
+}
 
 void AddItemTips::SetContent(const ShopItemWrap& item) {
   content = item;

@@ -24,6 +24,7 @@ class Board;
 // The bar under the board: four boosters and the settings button.
 class GameBottom : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<GameBottom>& b);
   Board* board = nullptr;
   // Each button has a child "Image" (grows while armed) and a count text under "Image/NumberBG".
   std::array<eng::ui::Button*, 4> boosterButtons{};
@@ -39,6 +40,10 @@ class GameBottom : public eng::Component {
   void UseBooster(int index);
   // Bound to the settings button.
   void ShowSetting();
+  void UseBooster0() { UseBooster(0); }
+  void UseBooster1() { UseBooster(1); }
+  void UseBooster2() { UseBooster(2); }
+  void UseBooster3() { UseBooster(3); }
   void ShowCounts();
   // The count shown on button i ("" when it has no count text).
   std::string CountText(int index) const;
@@ -62,6 +67,7 @@ class GameBottom : public eng::Component {
 // A short notice that floats up when something is received in a level, then fades and goes.
 class AddItemTips : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<AddItemTips>& b);
   eng::ui::Image* image = nullptr;
   eng::ui::Text* label = nullptr;
   eng::SpritePtr CoinImage, CatCoinImage, LifeImage;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/layout/properties.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -340,5 +341,69 @@ void MoreLevelsDialog::SetLevel(int index) {
 }
 
 void MoreLevelsDialog::ReturnHome() { Dialog::ReturnHome(); }
+
+// ---------------------------------------------------------------- properties
+
+void Dialog::Describe(eng::ClassBuilder<Dialog>& b) {
+  b.Field("dialog", &Dialog::dialog).Handler("ReturnHome", &Dialog::ReturnHome);
+}
+
+void ReadyDialog::Describe(eng::ClassBuilder<ReadyDialog>& b) {
+  b.Base<Dialog>()
+      .Field("GolaContent", &ReadyDialog::GolaContent)
+      .Field("ItemsContent", &ReadyDialog::ItemsContent)
+      .Field("Title", &ReadyDialog::Title)
+      .Field("PlayButton", &ReadyDialog::PlayButton)
+      .Field("goalItemTemplate", &ReadyDialog::goalItemTemplate)
+      .Handler("StartGame", &ReadyDialog::StartGame);
+}
+
+void LevelClearDialog::Describe(eng::ClassBuilder<LevelClearDialog>& b) {
+  b.Base<Dialog>()
+      .Field("rewardContent", &LevelClearDialog::rewardContent)
+      .Field("playNextContent", &LevelClearDialog::playNextContent)
+      .Field("claimButton", &LevelClearDialog::claimButton)
+      .Field("scoreLabel", &LevelClearDialog::scoreLabel)
+      .Field("coinRewardLabel", &LevelClearDialog::coinRewardLabel)
+      .Field("catCoinRewardLabel", &LevelClearDialog::catCoinRewardLabel)
+      .Field("AdsRewardLabel", &LevelClearDialog::AdsRewardLabel)
+      .Field("stepLabel", &LevelClearDialog::stepLabel)
+      .Field("timeLabel", &LevelClearDialog::timeLabel)
+      .Field("tilesLabel", &LevelClearDialog::tilesLabel)
+      .Field("collectLabel", &LevelClearDialog::collectLabel)
+      .Field("comboLabel", &LevelClearDialog::comboLabel)
+      .Field("boosterLabel", &LevelClearDialog::boosterLabel)
+      .Field("coinReward", &LevelClearDialog::coinReward)
+      .Field("catCoinReward", &LevelClearDialog::catCoinReward)
+      .Field("AdsReward", &LevelClearDialog::AdsReward)
+      .Handler("ClaimReward", &LevelClearDialog::ClaimReward)
+      .Handler("WatchAds", &LevelClearDialog::WatchAds)
+      .Handler("NextLevel", &LevelClearDialog::NextLevel)
+      .Handler("RestartLevel", &LevelClearDialog::RestartLevel)
+      .Handler("ReturnHome", &LevelClearDialog::ReturnHome);
+}
+
+void LevelFailedDialog::Describe(eng::ClassBuilder<LevelFailedDialog>& b) {
+  b.Base<Dialog>()
+      .Handler("Restart", &LevelFailedDialog::Restart)
+      .Handler("Revive", &LevelFailedDialog::Revive)
+      .Handler("UseCoin", &LevelFailedDialog::UseCoin);
+}
+
+void LevelStepOutDialog::Describe(eng::ClassBuilder<LevelStepOutDialog>& b) {
+  b.Base<Dialog>()
+      .Field("buyLabel", &LevelStepOutDialog::buyLabel)
+      .Field("currentCoinLabel", &LevelStepOutDialog::currentCoinLabel)
+      .Field("FreeButton", &LevelStepOutDialog::FreeButton)
+      .Field("coinFee", &LevelStepOutDialog::coinFee)
+      .Field("stepCount", &LevelStepOutDialog::stepCount)
+      .Handler("BuyStep", &LevelStepOutDialog::BuyStep)
+      .Handler("FreeStep", &LevelStepOutDialog::FreeStep)
+      .Handler("Restart", &LevelStepOutDialog::Restart);
+}
+
+void MoreLevelsDialog::Describe(eng::ClassBuilder<MoreLevelsDialog>& b) {
+  b.Base<Dialog>().Field("messageLabel", &MoreLevelsDialog::messageLabel).Handler("ReturnHome", &MoreLevelsDialog::ReturnHome);
+}
 
 }  // namespace tf::level

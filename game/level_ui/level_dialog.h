@@ -25,6 +25,7 @@ namespace level {
 // Opens with a pop of its child "Dialog" and closes with a shrink, then goes.
 class Dialog : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<Dialog>& b);
   eng::Object* dialog = nullptr;  // the child "Dialog"; found when the dialog starts
 
   // Shrinks and destroys the dialog; callers that wait emit their event after it is gone.
@@ -45,6 +46,7 @@ class Dialog : public eng::Component {
 // Before each attempt: the goals, the tiles that fall, and the play button.
 class ReadyDialog : public Dialog {
  public:
+  static void Describe(eng::ClassBuilder<ReadyDialog>& b);
   eng::Object* GolaContent = nullptr;
   eng::Object* ItemsContent = nullptr;
   eng::ui::Text* Title = nullptr;
@@ -66,6 +68,7 @@ class ReadyDialog : public Dialog {
 // After the win: stars, score and statistics, the reward, then next, restart or home.
 class LevelClearDialog : public Dialog {
  public:
+  static void Describe(eng::ClassBuilder<LevelClearDialog>& b);
   eng::Object* rewardContent = nullptr;
   eng::Object* playNextContent = nullptr;
   eng::ui::Button* claimButton = nullptr;
@@ -110,6 +113,7 @@ class LevelClearDialog : public Dialog {
 // The board filled up: restart (a life), or revive for coins or an advert.
 class LevelFailedDialog : public Dialog {
  public:
+  static void Describe(eng::ClassBuilder<LevelFailedDialog>& b);
   static constexpr int kReviveCoins = 100;
   void Restart();
   void Revive();
@@ -126,6 +130,7 @@ class LevelFailedDialog : public Dialog {
 // The steps ran out: buy more, take them for an advert, or restart.
 class LevelStepOutDialog : public Dialog {
  public:
+  static void Describe(eng::ClassBuilder<LevelStepOutDialog>& b);
   eng::ui::Text* buyLabel = nullptr;
   eng::ui::Text* currentCoinLabel = nullptr;
   eng::ui::Button* FreeButton = nullptr;
@@ -147,6 +152,7 @@ class LevelStepOutDialog : public Dialog {
 // Past the last shipped level: more are coming, and the way home.
 class MoreLevelsDialog : public Dialog {
  public:
+  static void Describe(eng::ClassBuilder<MoreLevelsDialog>& b);
   eng::ui::Text* messageLabel = nullptr;
   int levelIndex = 0;
   void SetLevel(int levelIndex);

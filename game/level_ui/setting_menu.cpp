@@ -1,7 +1,11 @@
 #include "game/level_ui/setting_menu.h"
 
+#include "engine/layout/properties.h"
+#include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/widgets.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/toolkit/audio/audio_manager.h"
@@ -129,10 +133,10 @@ void ThemeDialog::ShowState() {
   if (!d) return;
   const int highest = d->highestLevelIndex;
   for (size_t i = 0; i < themeButtons.size(); ++i)
-    if (Object* b = themeButtons[i])
+    if (Object* b = themeButtons[i] ? themeButtons[i]->gameObject() : nullptr)
       if (Object* sel = b->Find("Select")) sel->SetActive(d->themeIndex == (int)i + 1);
   for (size_t i = 0; i < bgThemeButtons.size(); ++i)
-    if (Object* b = bgThemeButtons[i]) {
+    if (Object* b = bgThemeButtons[i] ? bgThemeButtons[i]->gameObject() : nullptr) {
       if (Object* sel = b->Find("Select")) sel->SetActive(d->themeBGIndex == (int)i + 1);
       if (Object* lock = b->Find("lock")) lock->SetActive(!config.BgUnlocked((int)i + 1, highest));
     }
@@ -190,7 +194,15 @@ void NewThemeDialog::SetContent(int t, bool face) {
   themeIndex = t;
   isFace = face;
   const auto& sprites = face ? faceThemeSprites : bgThemeSprites;
-  if (themeImage && t >= 1 && t <= (int)sprites.size() && sprites[t - 1]) themeImage->sprite = sprites[t - 1];
+  eng::SpritePtr preview = t >= 1 && t <= (int)sprites.size() ? sprites[t - 1] : nullptr;
+  if (!preview)
+    if (eng::Resources* res = eng::TryRes()) {
+      std::string path = std::string("Textures/Dialogs/") + (face ? "face_theme_" : "bg_theme_") + std::to_string(t);
+      if (!res->FindFile(path, {".png"}).empty()) preview = res->LoadSprite(path);
+    }
+  if (themeImage && preview) themeImage->sprite = preview;
+  if (titleLabel)
+    titleLabel->SetText(LocalizationManager::GetTextByTag(face ? "new_face_theme_x" : "new_bg_theme_x", std::to_string(t)));
 }
 
 void NewThemeDialog::SwitchTheme() {
@@ -213,6 +225,62 @@ void NewThemeDialog::Hide() {
   closed_ = true;
   Save();
   RunAction(Close());
+}
+
+// ---------------------------------------------------------------- properties
+
+void PausingDialog::Describe(eng::ClassBuilder<PausingDialog>& b) { b.Base<level::Dialog>(); }
+
+void SettingMenu::Describe(eng::ClassBuilder<SettingMenu>& b) {
+  b.Field("Menu", &SettingMenu::Menu)
+      .Field("MusicButton", &SettingMenu::MusicButton)
+      .Field("SoundButton", &SettingMenu::SoundButton)
+      .Field("HintNumberButton", &SettingMenu::HintNumberButton)
+      .Field("VibrateButton", &SettingMenu::VibrateButton)
+      .Field("MusicOnSprite", &SettingMenu::MusicOnSprite)
+      .Field("MusicOffSprite", &SettingMenu::MusicOffSprite)
+      .Field("SoundOnSprite", &SettingMenu::SoundOnSprite)
+      .Field("SoundOffSprite", &SettingMenu::SoundOffSprite)
+      .Field("HintOnSprite", &SettingMenu::HintOnSprite)
+      .Field("HintOffSprite", &SettingMenu::HintOffSprite)
+      .Field("VibrateOnSprite", &SettingMenu::VibrateOnSprite)
+      .Field("VibrateOffSprite", &SettingMenu::VibrateOffSprite)
+      .Handler("Close", &SettingMenu::Close)
+      .Handler("ReturnHome", &SettingMenu::ReturnHome)
+      .Handler("SwitchMusic", &SettingMenu::SwitchMusic)
+      .Handler("SwitchSound", &SettingMenu::SwitchSound)
+      .Handler("SwichHint", &SettingMenu::SwichHint)
+      .Handler("SwitchVibrate", &SettingMenu::SwitchVibrate)
+      .Handler("RestartGame", &SettingMenu::RestartGame)
+      .Handler("ShowHelp", &SettingMenu::ShowHelp)
+      .Handler("ShowThemeDialog", &SettingMenu::ShowThemeDialog);
+}
+
+void ThemeDialog::Describe(eng::ClassBuilder<ThemeDialog>& b) {
+  b.Base<PausingDialog>()
+      .Field("themeButtons", &ThemeDialog::themeButtons)
+      .Field("bgThemeButtons", &ThemeDialog::bgThemeButtons)
+      .Field("faceContent", &ThemeDialog::faceContent)
+      .Field("bgContent", &ThemeDialog::bgContent)
+      .Handler("SwitchTheme1", &ThemeDialog::SwitchTheme1)
+      .Handler("SwitchTheme2", &ThemeDialog::SwitchTheme2)
+      .Handler("SwitchTheme3", &ThemeDialog::SwitchTheme3)
+      .Handler("SwitchTheme4", &ThemeDialog::SwitchTheme4)
+      .Handler("SwitchBGTheme1", &ThemeDialog::SwitchBGTheme1)
+      .Handler("SwitchBGTheme2", &ThemeDialog::SwitchBGTheme2)
+      .Handler("SwitchBGTheme3", &ThemeDialog::SwitchBGTheme3)
+      .Handler("SwitchBGTheme4", &ThemeDialog::SwitchBGTheme4)
+      .Handler("ShowFaceTab", &ThemeDialog::ShowFaceTab)
+      .Handler("ShowBgTab", &ThemeDialog::ShowBgTab)
+      .Handler("CloseDialog", &ThemeDialog::CloseDialog);
+}
+
+void NewThemeDialog::Describe(eng::ClassBuilder<NewThemeDialog>& b) {
+  b.Base<PausingDialog>()
+      .Field("themeImage", &NewThemeDialog::themeImage)
+      .Field("titleLabel", &NewThemeDialog::titleLabel)
+      .Handler("SwitchTheme", &NewThemeDialog::SwitchTheme)
+      .Handler("Hide", &NewThemeDialog::Hide);
 }
 
 }  // namespace tf

@@ -10,12 +10,16 @@
 namespace eng::ui {
 class Button;
 class Image;
+class Text;
 }  // namespace eng::ui
 
 namespace tf {
 
 // Pauses the level while it is up ("pause-game" when enabled, "resume-game" when it goes).
 class PausingDialog : public level::Dialog {
+ public:
+  static void Describe(eng::ClassBuilder<PausingDialog>& b);
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -24,6 +28,7 @@ class PausingDialog : public level::Dialog {
 // The in-level pause menu: restart, home, help, themes, and the four switches.
 class SettingMenu : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<SettingMenu>& b);
   eng::Object* Menu = nullptr;
   eng::ui::Image* MusicButton = nullptr;
   eng::ui::Image* SoundButton = nullptr;
@@ -52,8 +57,9 @@ class SettingMenu : public eng::Component {
 // Choosing the tile and background themes (the tile theme also sets the game mode).
 class ThemeDialog : public PausingDialog {
  public:
-  std::vector<eng::Object*> themeButtons;    // theme i + 1; each has a child "Select"
-  std::vector<eng::Object*> bgThemeButtons;  // each has "Select" and "lock"
+  static void Describe(eng::ClassBuilder<ThemeDialog>& b);
+  std::vector<eng::ui::Button*> themeButtons;    // theme i + 1; each has a child "Select"
+  std::vector<eng::ui::Button*> bgThemeButtons;  // each has "Select" and "lock"
   eng::Object* faceContent = nullptr;
   eng::Object* bgContent = nullptr;
   std::function<void()> CloseCallback;
@@ -64,6 +70,16 @@ class ThemeDialog : public PausingDialog {
   void SwitchTab(const std::string& type);
   void CloseDialog();
   void ShowState();
+  void SwitchTheme1() { SwitchTheme(1); }
+  void SwitchTheme2() { SwitchTheme(2); }
+  void SwitchTheme3() { SwitchTheme(3); }
+  void SwitchTheme4() { SwitchTheme(4); }
+  void SwitchBGTheme1() { SwitchBGTheme(1); }
+  void SwitchBGTheme2() { SwitchBGTheme(2); }
+  void SwitchBGTheme3() { SwitchBGTheme(3); }
+  void SwitchBGTheme4() { SwitchBGTheme(4); }
+  void ShowFaceTab() { SwitchTab("face"); }
+  void ShowBgTab() { SwitchTab("bg"); }
 
  protected:
   void Start() override;
@@ -75,7 +91,10 @@ class ThemeDialog : public PausingDialog {
 // Announces the theme the level unlocks: use it now, or keep the current one.
 class NewThemeDialog : public PausingDialog {
  public:
+  static void Describe(eng::ClassBuilder<NewThemeDialog>& b);
+  // Previews, entry t - 1 for theme t; filled from the theme pictures when not given.
   std::vector<eng::SpritePtr> faceThemeSprites, bgThemeSprites;
+  eng::ui::Text* titleLabel = nullptr;
   eng::ui::Image* themeImage = nullptr;
   bool isFace = true;
   int themeIndex = 1;

@@ -4,6 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/keys.h"
+#include "engine/layout/properties.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -266,6 +269,23 @@ void UIManager::Update() {
   if (winRunning_ && !hurrying_ &&
       (in.pointerDown() || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::Return)))
     Hurry(true);
+}
+
+void UIManager::Describe(eng::ClassBuilder<UIManager>& b) {
+  b.Field("levelIndexLabel", &UIManager::levelIndexLabel)
+      .Field("container", &UIManager::container)
+      .Field("levelClearDialog", &UIManager::levelClearDialog)
+      .Field("failedDialog", &UIManager::failedDialog)
+      .Field("stepOutDialog", &UIManager::stepOutDialog)
+      .Field("readyDialog", &UIManager::readyDialog)
+      .Field("settingMenu", &UIManager::settingMenu)
+      .Field("winDialog", &UIManager::winDialog)
+      .Field("shopDialog", &UIManager::shopDialog)
+      .Field("addItemTips", &UIManager::addItemTips)
+      .Field("guide", &UIManager::guide)
+      .Field("themeDialog", &UIManager::themeDialog)
+      .Field("newThemeDialog", &UIManager::newThemeDialog)
+      .Field("moreLevelsDialog", &UIManager::moreLevelsDialog);
 }
 
 }  // namespace tf

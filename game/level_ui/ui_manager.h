@@ -37,6 +37,7 @@ struct ThemeConfig {
 // The level scene's interface manager: turns the level's events into its dialogs.
 class UIManager : public eng::Component {
  public:
+  static void Describe(eng::ClassBuilder<UIManager>& b);
   Board* board = nullptr;
   eng::Camera* MainCamera = nullptr;
   eng::ui::Canvas* UICamaer = nullptr;

@@ -7,7 +7,12 @@
 #include "engine/ui/text.h"
 #include "game/core/type_name.h"
 #include "game/board/score.h"
+#include "game/level_ui/game_bottom.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/level_ui/setting_menu.h"
+#include "game/level_ui/ui_effect_manager.h"
+#include "game/level_ui/ui_manager.h"
 #include "game/toolkit/dialog/dialog.h"
 #include "game/toolkit/dialog/yes_no_dialog.h"
 #include "game/toolkit/localization/localization_manager.h"
@@ -58,6 +63,23 @@ void RegisterLayoutClasses() {
   Register<Score>();
   Register<GoalItem>();
   Register<Goal>();
+  // The level's own dialog base shares its short name with the managed one.
+  eng::RegisterComponent<level::Dialog>("LevelDialog");
+  Register<level::ReadyDialog>();
+  Register<level::LevelClearDialog>();
+  Register<level::LevelFailedDialog>();
+  Register<level::LevelStepOutDialog>();
+  Register<level::MoreLevelsDialog>();
+  Register<PausingDialog>();
+  Register<ThemeDialog>();
+  Register<NewThemeDialog>();
+  Register<SettingMenu>();
+  Register<UIManager>();
+  Register<StarEffect>();
+  Register<Fireworks>();
+  Register<UIEffectManager>();
+  Register<GameBottom>();
+  Register<AddItemTips>();
 }
 
 }  // namespace tf

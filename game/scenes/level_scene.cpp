@@ -25,7 +25,10 @@
 #include "game/board/score.h"
 #include "game/board/score_pool.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/game_bottom.h"
 #include "game/level_ui/level_services.h"
+#include "game/level_ui/ui_effect_manager.h"
+#include "game/level_ui/ui_manager.h"
 #include "game/level_ui/top_bar.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -296,6 +299,22 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
     LevelSounds::completeAllGoals = [] { AudioPlayer::PlayCompleteAllGoals(); };
     LevelSounds::levelComplete = [] { AudioPlayer::PlayLevelComplete(); };
     LevelSounds::comboEffect = [](int n) { AudioPlayer::PlayComboEffect(n); };
+  }
+  Board::hooks.showFireworksWin = {};
+  Board::hooks.hideFireworksWin = {};
+  if (options.withLevelDialogs) {
+    Object* ui = res ? res->Instantiate(kLevelInterfaceLayout, nullptr) : nullptr;
+    if (UIManager* m = ui ? ui->GetComponent<UIManager>() : nullptr) {
+      m->board = board;
+      m->MainCamera = cam;
+      m->levelIndexLabel = topBarTitle;
+      if (auto* bar = ui->GetComponentInChildren<GameBottom>()) bar->board = board;
+      Board::hooks.showFireworksWin = [] { UIEffectManager::ShowFireworksWin(); };
+      Board::hooks.hideFireworksWin = [] { UIEffectManager::HideFireworksWin(); };
+      return;
+    }
+    // Without its interface a level could never start or end: play on with the stand-ins.
+    eng::Log::Error(std::string("Level scene: the interface \"") + kLevelInterfaceLayout + "\" could not be made");
   }
   if (options.withStandInRules && options.withTopBar) {
     auto* rules = root->AddComponent<LevelRulesStandIn>();

@@ -5,6 +5,7 @@
 #include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/score.h"
+#include "game/level_ui/level_dialog.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/scenes/game_entry.h"
@@ -41,6 +42,8 @@ TEST(StartForwardTest, LevelTitleIsLocalized) {
 TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
   tf::test::Harness h;
   ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  ASSERT_TRUE(h.StepUntil([] { return eng::Object::FindObjectOfType<tf::level::ReadyDialog>() != nullptr; }, 5.0));
+  eng::Object::FindObjectOfType<tf::level::ReadyDialog>()->StartGame();
   tf::Board* board = nullptr;
   ASSERT_TRUE(h.StepUntil([&] {
     board = eng::Object::FindObjectOfType<tf::Board>();
@@ -51,6 +54,7 @@ TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
   score->reachStar = 2;
   tf::EventManager::Emit(tf::events::kLevelClear, score);
   ASSERT_TRUE(h.StepUntil([] { return tf::PlayerDataStorage::GetLevelStars(1) == 2; }, 30.0));
+  ASSERT_TRUE(eng::Object::FindObjectOfType<tf::level::LevelClearDialog>());
   EXPECT_EQ(tf::GameDataManager::Instance()->gameData.highestLevelIndex, 2);
   EXPECT_EQ(tf::App::Instance().GameStatic.PassLevelNum, 1);
 
