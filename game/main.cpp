@@ -15,6 +15,13 @@
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/storage/durable.h"
+#include "game/scenes/game_state.h"
+#endif
+
 namespace {
 
 // Content next to the program wins over the build tree it was made in.
@@ -28,7 +35,38 @@ std::string FindAssetDir() {
   return TILEFALL_DEFAULT_ASSET_DIR;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls one frame at a time; the engine outlives main.
+std::unique_ptr<eng::Engine> webEngine;
+
+// The page keeps the data directory in the browser's database and copies it there when told.
+void HandOverSaves() {
+  EM_ASM(if (Module.tilefallSaveData) Module.tilefallSaveData(););
+}
+
+void WebFrame(void*) {
+  webEngine->Step();
+  if (eng::TakeDataWritten()) HandOverSaves();
+  if (webEngine->quitRequested()) {
+    emscripten_cancel_main_loop();
+    webEngine->NotifyQuit();
+    tf::ShutdownGame();
+    webEngine.reset();
+    if (eng::TakeDataWritten()) HandOverSaves();
+  }
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// For the page and its tests: the game's state as JSON (see GameStateJson).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tilefall_state_json() {
+  static std::string text;
+  text = tf::GameStateJson().dump();
+  return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -70,6 +108,12 @@ int main(int argc, char** argv) {
   }
   if (!tf::StartGame(*engine, start)) return 2;
 
+#ifdef __EMSCRIPTEN__
+  // The page's animation frames drive the loop; main returns and the runtime stays.
+  webEngine = std::move(engine);
+  emscripten_set_main_loop_arg(WebFrame, nullptr, 0, false);
+  return 0;
+#endif
   if (opt.frames >= 0)
     engine->RunFrames(opt.frames);
   else

@@ -3,6 +3,9 @@
 #   scripts/setup.sh run [game flags...]   install, build, start the game
 #   scripts/setup.sh test                  install, build, run every test (plain and sanitized)
 #   scripts/setup.sh build                 install and build only
+#   scripts/setup.sh web                   also build the game for the browser into build-web/
+#   scripts/setup.sh serve-web [PORT]      build it and serve it on 127.0.0.1 (port 8080)
+#   scripts/setup.sh test-web              build it and run its browser test
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,6 +22,20 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk xvfb xauth xdotool
 )
 
+# The browser build: Emscripten, the tools that fetch and unpack Debian's sources and
+# generate SQLite's single file, the font subsetter, and the browser its test drives.
+web_packages=(emscripten dpkg-dev tcl python3-fonttools chromium)
+case "$mode" in
+  web|serve-web|test-web) packages+=("${web_packages[@]}") ;;
+esac
+# npm comes with Node where Node came from elsewhere than Debian.
+case "$mode" in
+  test-web) command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+esac
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -27,8 +44,6 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
@@ -41,10 +56,50 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
 fi
+web_launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  web_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 build() { # dir, extra cmake args...
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+}
+
+# The web libraries are built from Debian's source packages: the configured suites need
+# deb-src lines beside their deb lines.
+ensure_deb_src() {
+  if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then return; fi
+  local list=/etc/apt/sources.list.d/tilefall-deb-src
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo_cmd[@]}" tee "$list.sources" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo_cmd[@]}" tee "$list.list" >/dev/null
+  fi
+  echo "setup: adding Debian's source package lists"
+  "${sudo_cmd[@]}" apt-get update -qq
+}
+
+# The browser build into build-web/: the desktop build first (its generated art and sounds
+# are shipped, and the browser test compares against it), then the libraries, then the game.
+build_web() {
+  build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  ensure_deb_src
+  export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Emscripten's tools need Debian's node modules
+  local deps
+  deps="$(TILEFALL_JOBS="$jobs" "$here/scripts/web-deps.sh")"
+  emcmake cmake -S "$here" -B "$here/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTILEFALL_WEB_DEPS="$deps" -DTILEFALL_WEB_ASSETS="$here/build/assets" "${web_launcher[@]}" >/dev/null
+  cmake --build "$here/build-web" -j "$jobs"
+  echo "setup: the web build is in $here/build-web ($(du -sh "$here/build-web/tilefall.wasm" | cut -f1) program," \
+    "$(du -sh "$here/build-web/tilefall.data" | cut -f1) assets)"
+}
+
+# The browser test: Debian's chromium through playwright-core, on 127.0.0.1 only.
+test_web() {
+  build_web
+  (cd "$here/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  node "$here/tests/web/web_test.js" "$here/build-web" "$here/build"
 }
 
 case "$mode" in
@@ -66,8 +121,18 @@ case "$mode" in
     "$here/build/tilefall" --headless --frames 120 --data-dir "$(mktemp -d)"
     echo "setup: all tests passed"
     ;;
+  web)
+    build_web
+    ;;
+  serve-web)
+    build_web
+    exec node "$here/tests/web/serve.js" "$here/build-web" "${1:-8080}"
+    ;;
+  test-web)
+    test_web
+    ;;
   *)
-    echo "usage: scripts/setup.sh run|test|build" >&2
+    echo "usage: scripts/setup.sh run|test|build|web|serve-web|test-web" >&2
     exit 2
     ;;
 esac

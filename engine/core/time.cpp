@@ -23,7 +23,9 @@ double MonotonicSeconds() {
 RealFrameClock::RealFrameClock() : last_(MonotonicSeconds()), nextDeadline_(last_) {}
 
 double RealFrameClock::NextDelta(const Time& time) {
-  // Sleep until the next frame is due instead of spinning.
+  // Sleep until the next frame is due instead of spinning. In the browser the page's
+  // animation frames pace the loop, and a sleep there would only spin.
+#ifndef __EMSCRIPTEN__
   if (time.targetFrameRate > 0) {
     double period = 1.0 / time.targetFrameRate;
     nextDeadline_ += period;
@@ -33,6 +35,7 @@ double RealFrameClock::NextDelta(const Time& time) {
     else if (now - nextDeadline_ > period)
       nextDeadline_ = now;  // fell behind: don't try to catch up
   }
+#endif
   double now = MonotonicSeconds();
   double dt = now - last_;
   last_ = now;

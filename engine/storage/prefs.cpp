@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/storage/durable.h"
 
 namespace eng {
 namespace {
@@ -212,6 +213,7 @@ struct PrefStore::Impl {
       if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed(key);
       sqlite3_reset(upsert);
       sqlite3_clear_bindings(upsert);
+      NoteDataWritten();
     }
     cache[key] = std::move(v);
   }
@@ -269,12 +271,15 @@ void PrefStore::DeleteKey(const std::string& key) {
   if (sqlite3_step(impl_->erase) != SQLITE_DONE) impl_->WriteFailed(key);
   sqlite3_reset(impl_->erase);
   sqlite3_clear_bindings(impl_->erase);
+  NoteDataWritten();
 }
 
 void PrefStore::DeleteAll() {
   std::lock_guard lock(impl_->mu);
   impl_->cache.clear();
-  if (impl_->persistent && !impl_->Exec("DELETE FROM prefs")) impl_->WriteFailed("*");
+  if (!impl_->persistent) return;
+  if (!impl_->Exec("DELETE FROM prefs")) impl_->WriteFailed("*");
+  NoteDataWritten();
 }
 
 PrefStore& Prefs() {

@@ -3,10 +3,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#ifndef TILEFALL_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/ui/canvas.h"
@@ -127,6 +130,7 @@ std::string StripRichText(const std::string& markup) {
 
 namespace {
 
+#ifndef TILEFALL_NO_FONTCONFIG
 bool Match(const char* pattern, std::string& path, int& index) {
   FcPattern* pat = FcNameParse((const FcChar8*)pattern);
   if (!pat) return false;
@@ -148,6 +152,18 @@ bool Match(const char* pattern, std::string& path, int& index) {
   FcPatternDestroy(pat);
   return ok;
 }
+#else
+// Without fontconfig the fonts are files shipped in TILEFALL_FONT_DIR.
+bool FontFile(const char* name, std::string& path) {
+  std::string p = std::string(TILEFALL_FONT_DIR) + "/" + name;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    std::fclose(f);
+    path = p;
+    return true;
+  }
+  return false;
+}
+#endif
 
 uint32_t DecodeUtf8(const std::string& s, size_t& i) {
   unsigned char c = s[i];
@@ -179,6 +195,7 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::FontLibrary() {
+#ifndef TILEFALL_NO_FONTCONFIG
   if (!FcInit()) {
     Log::Error("fontconfig could not start; text will not be drawn");
     return;
@@ -196,6 +213,15 @@ FontLibrary::FontLibrary() {
   } else {
     Log::Warning("no CJK font found; Chinese text shows missing glyphs");
   }
+#else
+  if (!FontFile("DejaVuSans.ttf", primaryPath_)) {
+    Log::Error(std::string("no font in ") + TILEFALL_FONT_DIR + "; text will not be drawn");
+    return;
+  }
+  FontFile("DejaVuSans-Bold.ttf", boldPath_);
+  if (!FontFile("NotoSansCJK-subset.otf", fallbackPath_))
+    Log::Warning("no CJK font found; Chinese text shows missing glyphs");
+#endif
   if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
   else Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
 }
@@ -204,8 +230,10 @@ FontLibrary::~FontLibrary() {
   for (auto& e : fonts_) TTF_CloseFont(e.font);
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
+#ifndef TILEFALL_NO_FONTCONFIG
   // At exit: fontconfig's caches go too (leak checkers report them otherwise).
   FcFini();
+#endif
 }
 
 TTF_Font* FontLibrary::Font(int face, int px, bool bold) {

@@ -162,12 +162,14 @@ void SdlWindow::DrawTriangles(int layer, const Texture* texture, const Vertex* v
 void SdlWindow::DrawFrame() {
   // Nobody sees a minimised window; drawing it would only spend the battery.
   if (!canvas_ || minimized_) return;
-  // Bars outside the picture are black whatever the clear colour is.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
-  canvas_->Draw(current_, clearColor_);
+  canvas_->Draw(current_, clearColor_, true);
   stats_ = canvas_->stats();
-  stats_.pixels += (double)pixelWidth() * pixelHeight();
+}
+
+void SdlWindow::RenderList(const DrawList& list) {
+  if (!canvas_) return;
+  canvas_->Draw(list, clearColor_, true);
+  stats_ = canvas_->stats();
 }
 
 Image SdlWindow::ReadWindowPixels() const {
@@ -184,7 +186,7 @@ void SdlWindow::Present() {
     SDL_RenderPresent(renderer_);
     ++presented_;
     if (frameLog_)
-      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f\n", (long long)UnixMicros(), stats_.commands,
+      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f\n", (long long)UnixMicros(), stats_.commands + stats_.cached,
                    stats_.geometryCalls, stats_.softRects, stats_.pixels);
     dirty_ = false;
     lastClear_ = clearColor_;
@@ -354,6 +356,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
+      if (canvas_) canvas_->InvalidateCache();
       dirty_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:

@@ -1,0 +1,77 @@
+#include "game/scenes/game_state.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "game/board/board.h"
+#include "game/board/level_manager.h"
+#include "game/board/mahjong.h"
+#include "game/board/score.h"
+#include "game/persistence/player_data_storage.h"
+#include "game/persistence/storage.h"
+
+namespace tf {
+
+namespace {
+
+nlohmann::json ScreenPoint(const Board& board, int row, int col) {
+  eng::Vec3 w = board.GetPositionOfBoard(row, col);
+  eng::Camera* cam = board.MainCamera ? board.MainCamera : eng::Camera::main();
+  eng::Vec3 s = cam ? cam->WorldToScreenPoint(w) : w;
+  return {{"x", s.x}, {"y", s.y}};
+}
+
+}  // namespace
+
+nlohmann::json GameStateJson() {
+  nlohmann::json j;
+  eng::Engine* engine = eng::Engine::TryGet();
+  if (!engine) return {{"running", false}};
+  j["running"] = true;
+  nlohmann::json scenes = nlohmann::json::array();
+  for (eng::Scene* scene : engine->scenes().loaded()) scenes.push_back(scene->name());
+  j["scenes"] = std::move(scenes);
+  j["frame"] = engine->time().frameCount;
+  j["screen"] = {{"width", engine->options().windowWidth}, {"height", engine->options().windowHeight}};
+  j["maxLevel"] = PlayerDataStorage::GetCurrentMaxLevel();
+  j["totalScore"] = Storage::Instance().GetInt(kScoreKey, 0);
+  j["level"] = LevelManager::currentLevelIndex;
+
+  Board* board = eng::Object::FindObjectOfType<Board>();
+  Score* score = eng::Object::FindObjectOfType<Score>();
+  if (!board || !score) {
+    j["board"] = nullptr;
+    return j;
+  }
+  nlohmann::json b;
+  b["rows"] = board->rows();
+  b["cols"] = board->cols();
+  b["steps"] = score->step;
+  b["stepLimit"] = score->stepLimit;
+  b["stepsLeft"] = score->stepsLeft();
+  b["score"] = score->scoreValue;
+  b["inputAllowed"] = board->InputAllowed();
+  b["gameOver"] = board->gameOver;
+  int top = board->rows() - 1;
+  // Any cell's point is cell00 + col * colStep + row * rowStep (row 0 is the bottom).
+  nlohmann::json origin = ScreenPoint(*board, 0, 0);
+  nlohmann::json right = ScreenPoint(*board, 0, 1), up = ScreenPoint(*board, 1, 0);
+  b["cell00"] = origin;
+  b["colStep"] = {{"x", right["x"].get<float>() - origin["x"].get<float>()},
+                  {"y", right["y"].get<float>() - origin["y"].get<float>()}};
+  b["rowStep"] = {{"x", up["x"].get<float>() - origin["x"].get<float>()},
+                  {"y", up["y"].get<float>() - origin["y"].get<float>()}};
+  nlohmann::json columns = nlohmann::json::array();
+  for (int c = 0; c < board->cols(); ++c) columns.push_back(ScreenPoint(*board, top, c));
+  b["columns"] = std::move(columns);
+  if (const Mahjong* hanging = board->activeMahjong.get()) {
+    nlohmann::json h = ScreenPoint(*board, top, hanging->col);
+    h["col"] = hanging->col;
+    b["hanging"] = std::move(h);
+  } else {
+    b["hanging"] = nullptr;
+  }
+  j["board"] = std::move(b);
+  return j;
+}
+
+}  // namespace tf

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "game/board/level_manager.h"
+#include "game/scenes/game_entry.h"
+#include "game/scenes/game_state.h"
+#include "support/harness.h"
+
+namespace {
+bool Has(const nlohmann::json& list, const std::string& name) {
+  for (const auto& n : list)
+    if (n == name) return true;
+  return false;
+}
+}  // namespace
+
+// The state a driver outside the game reads (the browser page's test): the screen points it
+// gives must be where a drag really moves the hanging tile.
+TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
+  tf::test::Harness h;
+  tf::LevelManager::currentLevelIndex = 1;
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion"));
+  nlohmann::json s;
+  auto ready = [&] {
+    s = tf::GameStateJson();
+    return s["board"].is_object() && s["board"]["hanging"].is_object() && s["board"]["inputAllowed"] == true;
+  };
+  ASSERT_TRUE(h.StepUntil(ready, 5.0)) << s.dump();
+  EXPECT_TRUE(Has(s["scenes"], "Russion")) << s["scenes"].dump();
+  EXPECT_EQ(s["level"], 1);
+  const auto& b = s["board"];
+  ASSERT_EQ(b["columns"].size(), b["cols"].get<size_t>());
+  EXPECT_EQ(b["steps"], 0);
+  EXPECT_EQ(b["stepsLeft"], b["stepLimit"]);
+  int from = b["hanging"]["col"];
+  int to = from == 0 ? 1 : 0;
+  auto point = [](const nlohmann::json& p) { return eng::Vec2{p["x"].get<float>(), p["y"].get<float>()}; };
+  for (const auto& c : b["columns"]) {
+    EXPECT_GT(c["x"].get<float>(), 0);
+    EXPECT_LT(c["x"].get<float>(), s["screen"]["width"].get<float>());
+  }
+
+  h.Drag(point(b["hanging"]), point(b["columns"][to]), 4);
+  ASSERT_TRUE(h.StepUntil([&] { return tf::GameStateJson()["board"]["steps"] == 1; }, 5.0));
+  s = tf::GameStateJson();
+  EXPECT_EQ(s["board"]["stepsLeft"].get<int>(), s["board"]["stepLimit"].get<int>() - 1);
+  tf::LevelManager::currentLevelIndex = 1;
+}
+
+TEST(GameStateJson, OutsideALevelThereIsNoBoard) {
+  tf::test::Harness h;
+  ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("LoadingScene"); }, 2.0));
+  nlohmann::json s = tf::GameStateJson();
+  EXPECT_EQ(s["running"], true);
+  EXPECT_TRUE(Has(s["scenes"], "LoadingScene")) << s["scenes"].dump();
+  EXPECT_TRUE(s["board"].is_null());
+  EXPECT_EQ(s["maxLevel"], 1);
+}

@@ -1,0 +1,245 @@
+// The browser build's test: the real game in Debian's headless chromium, driven through
+// playwright-core, served on 127.0.0.1 only.
+//   node web_test.js BUILD_WEB_DIR DESKTOP_BUILD_DIR
+// The desktop build supplies the reference picture of the level and, through its autoplay, a
+// winning game of level 1 for a fixed seed; the browser game with that seed must match both.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { serve } = require('./serve');
+
+const SEED = 7;
+const webDir = path.resolve(process.argv[2] || 'build-web');
+const desktopDir = path.resolve(process.argv[3] || 'build');
+const browserPath = process.env.TILEFALL_CHROMIUM || '/usr/bin/chromium';
+const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tilefall-web-test-'));
+
+let passed = 0, failed = 0;
+function check(ok, what, detail) {
+  if (ok) { passed++; console.log(`  ok    ${what}`); }
+  else { failed++; console.log(`  FAIL  ${what}${detail ? ': ' + detail : ''}`); }
+  return ok;
+}
+
+// ---- what the desktop build says
+
+function desktop(args) {
+  const dataDir = fs.mkdtempSync(path.join(outDir, 'data-'));
+  return execFileSync(path.join(desktopDir, 'tilefall'), ['--headless', '--data-dir', dataDir, ...args],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: 120000 });
+}
+
+function winningMoves() {
+  const file = path.join(outDir, 'moves.txt');
+  const out = desktop(['--autoplay', '--level', '1', '--seed', String(SEED), '--record', file]);
+  const result = JSON.parse(out.split('\n').find((l) => l.startsWith('{')));
+  if (!result.won) throw new Error(`the desktop autoplay did not win level 1 with seed ${SEED}: ${out}`);
+  return fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.trim() && !l.startsWith('#')).map((l) => {
+    const w = l.trim().split(/\s+/);
+    return w[0] === 'drop' ? { kind: 'drop', col: +w[1] } : { kind: 'tap', row: +w[1], col: +w[2] };
+  });
+}
+
+// ---- the page
+
+async function openGame(context, query) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push('console: ' + m.text()); });
+  await page.goto(`${context.baseUrl}/${query || ''}`);
+  return page;
+}
+
+const state = (page) => page.evaluate(() => (window.Module && Module.tilefallState ? Module.tilefallState() : null));
+
+// Waits until the level is on screen and takes input.
+async function waitForLevel(page, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  let s = null;
+  while (Date.now() < end) {
+    s = await state(page).catch(() => null);
+    if (s && s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver) return s;
+    await page.waitForTimeout(100);
+  }
+  throw new Error('the level did not become playable; last state: ' + JSON.stringify(s));
+}
+
+async function waitFor(page, what, cond, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let s = null;
+  while (Date.now() < end) {
+    s = await state(page);
+    if (cond(s)) return s;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`${what} did not happen; last state: ${JSON.stringify(s)}`);
+}
+
+// A game point (the pointer's pixels) as a point of the page.
+async function pagePoint(page, s, p) {
+  const r = await page.locator('#canvas').boundingBox();
+  return { x: r.x + (p.x / s.screen.width) * r.width, y: r.y + (p.y / s.screen.height) * r.height };
+}
+
+function cellPoint(b, row, col) {
+  return { x: b.cell00.x + col * b.colStep.x + row * b.rowStep.x, y: b.cell00.y + col * b.colStep.y + row * b.rowStep.y };
+}
+
+// The player's drag of the hanging tile over a column, with the mouse or a finger.
+async function dropWith(page, pointer, col) {
+  const s = await waitForLevel(page);
+  const from = await pagePoint(page, s, s.board.hanging);
+  const to = await pagePoint(page, s, s.board.columns[col]);
+  await pointer.down(from);
+  for (let i = 1; i <= 6; i++) {
+    await pointer.move({ x: from.x + ((to.x - from.x) * i) / 6, y: from.y + ((to.y - from.y) * i) / 6 });
+    await page.waitForTimeout(30);
+  }
+  await pointer.up(to);
+  return waitFor(page, `the drop over column ${col}`, (n) => n.board && n.board.steps > s.board.steps || n.board && n.board.gameOver);
+}
+
+function mouse(page) {
+  return {
+    down: async (p) => { await page.mouse.move(p.x, p.y); await page.mouse.down(); },
+    move: (p) => page.mouse.move(p.x, p.y),
+    up: async (p) => { await page.mouse.move(p.x, p.y); await page.mouse.up(); },
+  };
+}
+
+// Touch events as a phone's browser sends them (playwright only taps).
+async function finger(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
+  return { down: (p) => send('touchStart', p), move: (p) => send('touchMove', p), up: () => send('touchEnd') };
+}
+
+async function tapWith(page, pointer, row, col) {
+  const s = await state(page);
+  const p = await pagePoint(page, s, cellPoint(s.board, row, col));
+  await pointer.down(p);
+  await page.waitForTimeout(50);
+  await pointer.up(p);
+  await page.waitForTimeout(300);
+}
+
+// Mean difference (0..255) of two PNGs scaled to a coarse grid, so small shifts and
+// antialiasing do not count but a missing board or a wrong screen does. Also the spread of
+// the first, so a blank picture cannot pass.
+async function comparePictures(page, pngA, pngB) {
+  return page.evaluate(async ([a, b]) => {
+    const load = (data) => new Promise((ok, bad) => {
+      const img = new Image();
+      img.onload = () => ok(img);
+      img.onerror = () => bad(new Error('unreadable picture'));
+      img.src = 'data:image/png;base64,' + data;
+    });
+    const W = 54, H = 96;
+    const pixels = (img) => {
+      const c = document.createElement('canvas');
+      c.width = W; c.height = H;
+      const g = c.getContext('2d');
+      g.imageSmoothingQuality = 'high';
+      g.drawImage(img, 0, 0, W, H);
+      return g.getImageData(0, 0, W, H).data;
+    };
+    const pa = pixels(await load(a)), pb = pixels(await load(b));
+    let diff = 0, sum = 0, sq = 0, n = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      for (let k = 0; k < 3; k++) {
+        diff += Math.abs(pa[i + k] - pb[i + k]);
+        sum += pa[i + k]; sq += pa[i + k] * pa[i + k]; n++;
+      }
+    }
+    const mean = sum / n;
+    return { diff: diff / n, spread: Math.sqrt(sq / n - mean * mean) };
+  }, [pngA.toString('base64'), pngB.toString('base64')]);
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(webDir, 'tilefall.wasm'))) throw new Error(`no web build in ${webDir}`);
+  const moves = winningMoves();
+  if (moves[0].kind !== 'drop') throw new Error('the winning game does not start with a drop');
+  // The desktop's picture of the same level with the same seed, once it has settled.
+  const nativePng = path.join(outDir, 'native.png');
+  desktop(['--level', '1', '--seed', String(SEED), '--frames', '180', '--screenshot', nativePng]);
+
+  const server = await serve(webDir, 0);
+  const baseUrl = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: browserPath,
+    // Root in CI has no sandbox; WebGL is drawn in software.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    const started = Date.now();
+    console.log('desktop browser (mouse):');
+    const desk = await browser.newContext({ viewport: { width: 540, height: 960 } });
+    desk.baseUrl = baseUrl;
+    let page = await openGame(desk, `?args=--seed%20${SEED}`);
+    let s = await waitForLevel(page);
+    console.log(`  (playable ${Date.now() - started} ms after the page opened)`);
+    check(s.level === 1 && s.maxLevel === 1, 'a new player starts on level 1', JSON.stringify(s));
+    await page.waitForTimeout(2000);  // let the entry animations end, as the desktop's 180 frames do
+    const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'browser.png') });
+    const cmp = await comparePictures(page, shot, fs.readFileSync(nativePng));
+    check(cmp.spread > 20, 'the level is drawn (not a blank canvas)', `spread ${cmp.spread.toFixed(1)}`);
+    check(cmp.diff < 12, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
+
+    const before = s.board.stepsLeft;
+    s = await dropWith(page, mouse(page), moves[0].col);
+    check(s.board.steps === 1 && s.board.stepsLeft === before - 1, 'a mouse drag drops the tile and the steps go down',
+      `steps left ${before} -> ${s.board.stepsLeft}`);
+
+    for (const m of moves.slice(1)) {
+      if (m.kind === 'drop') await dropWith(page, mouse(page), m.col);
+      else await tapWith(page, mouse(page), m.row, m.col);
+    }
+    s = await waitFor(page, 'the win being saved', (n) => n.maxLevel >= 2, 30000);
+    check(s.maxLevel === 2, 'winning level 1 opens level 2');
+    await page.waitForFunction(() => Module.tilefallSaves > 0 && !Module.tilefallSaving(), null, { timeout: 10000 });
+
+    await page.reload();
+    s = await waitForLevel(page);
+    check(s.maxLevel === 2 && s.level === 2 && s.totalScore > 0, 'after a reload the progress is still there',
+      JSON.stringify({ maxLevel: s.maxLevel, level: s.level, totalScore: s.totalScore }));
+    check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | '));
+    await desk.close();
+
+    console.log('phone browser (touch):');
+    const phone = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+      userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
+    });
+    phone.baseUrl = baseUrl;
+    page = await openGame(phone, `?args=--seed%20${SEED}`);
+    s = await waitForLevel(page);
+    const box = await page.locator('#canvas').boundingBox();
+    check(Math.abs(box.width / box.height - 9 / 16) < 0.01 && box.width <= 390 + 0.5,
+      'the game keeps its portrait shape on the phone', `${box.width}x${box.height}`);
+    const left = s.board.stepsLeft;
+    s = await dropWith(page, await finger(page), moves[0].col);
+    check(s.board.stepsLeft === left - 1, 'a finger drag drops the tile and the steps go down', `steps left ${left} -> ${s.board.stepsLeft}`);
+    await page.screenshot({ path: path.join(outDir, 'phone.png') });
+    check(page.errors.length === 0, 'no page errors on the phone', page.errors.join(' | '));
+    await phone.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().then(() => {
+  console.log(`web: ${passed} passed, ${failed} failed`);
+  if (failed === 0) fs.rmSync(outDir, { recursive: true, force: true });
+  process.exit(failed ? 1 : 0);
+}, (e) => {
+  console.log(`  FAIL  ${e.message}`);
+  console.log(`web: ${passed} passed, ${failed + 1} failed (pictures and logs in ${outDir})`);
+  process.exit(1);
+});
