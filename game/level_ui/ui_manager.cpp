@@ -265,6 +265,10 @@ void UIManager::Hurry(bool on) {
 void UIManager::Update() {
   auto& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::keys::Escape)) OnBack();
+  // Enter (or Space, or the pad's A) confirms the ready dialog, as its play button.
+  if (in.GetKeyDown(eng::keys::Return) || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::KeypadEnter))
+    if (Object* top = TopDialog())
+      if (auto* r = top->GetComponent<level::ReadyDialog>()) r->StartGame();
   // The win plays itself out; a tap (or any key that would play) hurries it along.
   if (winRunning_ && !hurrying_ &&
       (in.pointerDown() || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::Return)))
