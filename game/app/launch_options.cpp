@@ -32,7 +32,7 @@ std::string Usage() {
          "  --bot NAME           autoplay: how the computer plays: greedy (default), strong or casual\n"
          "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
          "  --record FILE        autoplay: write the moves of the game to FILE\n"
-         "  --level-file PATH    autoplay: play this level file instead of a shipped level\n"
+         "  --level-file PATH    play this level file instead of a shipped level\n"
          "  --dump-board         autoplay: print the final grid as JSON after each game\n";
 }
 
@@ -100,8 +100,9 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
   const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
-                            !o.levelFile.empty() || o.dumpBoard;
-  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record, --level-file and --dump-board need --autoplay");
+                            o.dumpBoard;
+  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record and --dump-board need --autoplay");
+  if (o.level != 0 && !o.levelFile.empty()) return fail("--level and --level-file cannot both be given");
   if (o.autoplay) {
     if (!o.engine.headless) return fail("--autoplay needs --headless");
     if (o.level == 0 && o.levelFile.empty()) return fail("--autoplay needs --level N or --level-file PATH");

@@ -1,6 +1,10 @@
 #include "game/autoplay/autoplayer.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -25,24 +29,45 @@ namespace tf::autoplay {
 namespace {
 
 constexpr const char* kSceneName = "AutoplayLevel";
-constexpr const char* kFileSceneName = "AutoplayLevelFile";  // the level is given, not loaded
 constexpr const char* kIdleScene = "AutoplayIdle";
 // A drop or a tap that has not settled after this long means the board is stuck.
 constexpr double kMoveBound = 30.0;
 
+// The data folder of a run given none: one of its own in the temporary folder, named after the
+// process, so that a later run removes what a killed one left behind.
 class ScratchDir {
  public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/tilefall-autoplay-XXXXXX";
-    if (mkdtemp(tmpl)) path_ = tmpl;
-  }
   ~ScratchDir() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
-  const std::string& path() const { return path_; }
+  const std::string& Make() {
+    if (!path_.empty()) return path_;
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::temp_directory_path(ec);
+    if (ec) root = "/tmp";
+    SweepStale(root);
+    std::string tmpl = (root / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    return path_;
+  }
 
  private:
+  static constexpr const char* kPrefix = "tilefall-autoplay-";
+  static void SweepStale(const std::filesystem::path& root) {
+    std::error_code ec;
+    const std::string prefix = kPrefix;
+    for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      std::string pid = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+      if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (::kill((pid_t)std::stoi(pid), 0) != 0 && errno == ESRCH) {
+        std::error_code rmEc;
+        std::filesystem::remove_all(it->path(), rmEc);
+      }
+    }
+  }
   std::string path_;
 };
 
@@ -184,19 +209,13 @@ class Game {
     Step();
     engine.input().SetTouchCount(0);
     engine.random().Seed(setup_.seed);
-    LevelManager::currentLevelIndex = setup_.levelData ? 1 : setup_.level;
     if (setup_.levelData || ShippedLevelOk()) {
       watcher_.Listen();
-      // The board loads the shipped level it starts with even when a level file is played;
-      // a level it cannot load must not send the game to the home screen mid-run.
-      LevelManager::levelUnavailable.Add(&watcher_, [this](int n) { unavailable_ = n; });
       Play();
-      LevelManager::levelUnavailable.RemoveOwner(&watcher_);
       watcher_.Forget();
     }
     engine.scenes().LoadScene(kIdleScene);
     Step();
-    LevelManager::currentLevelIndex = 1;
     engine_ = nullptr;
   }
 
@@ -230,20 +249,22 @@ class Game {
   }
 
   void Play() {
-    engine_->scenes().LoadScene(setup_.levelData ? kFileSceneName : kSceneName);
-    Step();
+    engine_->scenes().LoadScene(kSceneName, eng::LoadSceneMode::Single,
+                                setup_.levelData ? LevelChoice::Data(setup_.levelData) : LevelChoice::Number(setup_.level));
     Step();
     board_ = eng::Object::FindObjectOfType<Board>();
     lm_ = eng::Object::FindObjectOfType<LevelManager>();
     if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
     watcher_.board = board_;
-    if (setup_.levelData) {
-      lm_->ApplyLevel(setup_.levelData);
-      EventManager::Emit(events::kStartGame);
-    }
-    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !setup_.levelData); }, kMoveBound))
+    // A level it cannot load must not send the game to the home screen mid-run.
+    lm_->levelUnavailable.Add(&watcher_, [this](int n) {
+      unavailable_ = true;
+      unavailableLevel_ = n;
+    });
+    Step();
+    if (!StepUntil([&] { return watcher_.readyPlays > 0 || unavailable_; }, kMoveBound))
       return Fail("stuck", "the level never became ready");
-    if (unavailable_ && !setup_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
+    if (unavailable_) return Fail("no-level", "level " + std::to_string(unavailableLevel_) + " cannot be played");
     const Level* L = lm_->currentLevel.get();
     out_.levelName = L ? L->name : "";
     startTime_ = Now();
@@ -393,7 +414,8 @@ class Game {
   std::optional<CasualBot> casual_;
   double startTime_ = 0;
   int drops_ = 0;
-  int unavailable_ = 0;
+  bool unavailable_ = false;
+  int unavailableLevel_ = 0;
 };
 
 }  // namespace
@@ -410,19 +432,16 @@ Session::Session(const std::string& assetDir, const std::string& dataDir, double
   o.manualClock = true;
   o.fixedDelta = fixedDelta;
   o.assetDir = assetDir;
-  o.dataDir = dataDir.empty() ? impl_->scratch.path() : dataDir;
+  o.dataDir = dataDir.empty() ? impl_->scratch.Make() : dataDir;
   o.hasSeed = true;
   o.draw = false;
   EventManager::Reset();
   impl_->engine = eng::CreateEngine(o);
   eng::Engine& e = *impl_->engine;
   tf::RegisterGame(e);
-  LevelSceneOptions shipped;
-  shipped.withStarter = false;
-  LevelSceneOptions file = shipped;
-  file.autoStart = false;
-  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildLevelScene(s, shipped); });
-  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildLevelScene(s, file); });
+  LevelSceneOptions options;
+  options.withStarter = false;
+  e.scenes().Register(kSceneName, [options](eng::Scene& s) { BuildLevelScene(s, options); });
   e.scenes().Register(kIdleScene, [](eng::Scene&) {});
 }
 

@@ -26,7 +26,10 @@ using eng::Object;
 using eng::Seq;
 namespace svc = level_services;
 
-int CurrentLevelNumber() { return LevelManager::currentLevelIndex; }
+int CurrentLevelNumber() {
+  auto* lm = Object::FindObjectOfType<LevelManager>();
+  return lm ? lm->choice.level : 0;
+}
 
 bool TakeLifeOrAskForOne() {
   if (svc::TakeLife()) return true;

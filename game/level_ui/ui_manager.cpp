@@ -78,7 +78,10 @@ void UIManager::OnEnable() {
   EventManager::On(events::kBuyHealth, this, &UIManager::OnBuyHealth);
   EventManager::On(events::kAddShopItem, this, &UIManager::OnAddShopItem);
   EventManager::On(events::kShowThemeDialog, this, &UIManager::OnShowThemeDialog);
-  LevelManager::levelUnavailable.Add(this, [this](int n) { OnLevelUnavailable(n); });
+  if (auto* lm = Object::FindObjectOfType<LevelManager>()) {
+    levelManager_ = lm;
+    lm->levelUnavailable.Add(this, [this](int n) { OnLevelUnavailable(n); });
+  }
 }
 
 void UIManager::OnDestroy() {
@@ -92,7 +95,7 @@ void UIManager::OnDestroy() {
   EventManager::Off(events::kBuyHealth, this, &UIManager::OnBuyHealth);
   EventManager::Off(events::kAddShopItem, this, &UIManager::OnAddShopItem);
   EventManager::Off(events::kShowThemeDialog, this, &UIManager::OnShowThemeDialog);
-  LevelManager::levelUnavailable.RemoveOwner(this);
+  if (levelManager_) levelManager_->levelUnavailable.RemoveOwner(this);
   Hurry(false);
 }
 
@@ -125,7 +128,7 @@ Object* UIManager::TopDialog() const {
 void UIManager::OnLevelLoaded(EventParam) {
   auto* lm = Object::FindObjectOfType<LevelManager>();
   level = lm ? lm->currentLevel : nullptr;
-  const int n = LevelManager::currentLevelIndex;
+  const int n = level::CurrentLevelNumber();
   if (levelIndexLabel) levelIndexLabel->SetText(LocalizationManager::GetTextByTag("level_x_minus", std::to_string(n)));
   if (Object* o = Open(readyDialog))
     if (auto* d = o->GetComponent<level::ReadyDialog>()) d->SetGameInfo(n, level);
@@ -144,7 +147,7 @@ void UIManager::OnGameReadyPlay(EventParam) {
 void UIManager::CheckNewTheme() {
   GameDataManager* g = GameDataManager::Instance();
   if (!g) return;
-  const int n = LevelManager::currentLevelIndex;
+  const int n = level::CurrentLevelNumber();
   for (size_t i = 0; i < themeConfig.face_unlock_levels.size(); ++i)
     if (n == themeConfig.face_unlock_levels[i] && g->gameData.themeIndex != (int)i + 1) {
       if (Object* o = Open(newThemeDialog))
@@ -184,7 +187,7 @@ void UIManager::OnWinDialog(EventParam p) {
   Object* o = Open(levelClearDialog);
   auto* d = o ? o->GetComponent<level::LevelClearDialog>() : nullptr;
   if (!d) return;
-  d->levelIndex = LevelManager::currentLevelIndex;
+  d->levelIndex = level::CurrentLevelNumber();
   if (const Score* s = p.As<Score>()) d->ShowScore(*s);
 }
 

@@ -22,6 +22,7 @@ class Text;
 namespace tf {
 
 class Board;
+class LevelManager;
 
 // Which level unlocks which tile and background theme (entry i: theme i + 1).
 struct ThemeConfig {
@@ -111,6 +112,7 @@ class UIManager : public eng::Component {
   void OnLevelUnavailable(int index);
   void Hurry(bool on);
   bool subscribed_ = false, winRunning_ = false, hurrying_ = false;
+  eng::Handle<LevelManager> levelManager_;
 };
 
 }  // namespace tf

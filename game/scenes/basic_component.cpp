@@ -6,7 +6,7 @@
 #include "game/app/app.h"
 #include "game/core/ldebug.h"
 #include "game/app/scene_manager.h"
-#include "game/board/level_manager.h"
+#include "game/board/level_context.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/services/sdk_manager.h"
@@ -40,9 +40,8 @@ void ScenePlaceholder::Update() {
   if (waited_ < kForwardDelay) return;
   forwarded_ = true;
   // As the home screen's play button will: the next level to play is the highest reached.
-  if (GameDataManager* gdm = GameDataManager::Instance())
-    LevelManager::currentLevelIndex = std::max(1, gdm->gameData.highestLevelIndex);
-  SceneManager::LoadScene("Russion");
+  GameDataManager* gdm = GameDataManager::Instance();
+  StartLevel(LevelChoice::Number(gdm ? std::max(1, gdm->gameData.highestLevelIndex) : 1));
 }
 
 }  // namespace tf

@@ -69,10 +69,10 @@ void RegisterGame(eng::Engine& engine) {
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register("Russion", [](eng::Scene& s) { BuildLevelScene(s, LevelSceneOptions::Player()); });
+  scenes.Register(kLevelSceneName, [](eng::Scene& s) { BuildLevelScene(s, LevelSceneOptions::Player()); });
 }
 
-bool StartGame(eng::Engine& engine, const std::string& startScene) {
+bool StartGame(eng::Engine& engine, const std::string& startScene, std::any argument) {
   if (startScene.empty()) {
     // No named scene: the starter goes into a bare one and the flow falls back to the loading screen.
     eng::Object::CreateIn(engine.scenes().EnsureActive(), "AppStarter")->AddComponent<AppStarter>();
@@ -83,7 +83,7 @@ bool StartGame(eng::Engine& engine, const std::string& startScene) {
                     "HomeScene and Russion");
     return false;
   }
-  return engine.scenes().LoadScene(startScene);
+  return engine.scenes().LoadScene(startScene, eng::LoadSceneMode::Single, std::move(argument));
 }
 
 void ShutdownGame() {

@@ -194,6 +194,40 @@ TEST(AutoplayGame, SameLevelSeedAndBotPlayTheSameGameAndReplaysMatch) {
 
 // The smoke: the first five shipped levels, two games each, must end by their own rules
 // within a bound of game time (a crash fails the test binary).
+// A run given a data folder makes no other; one without gets its own and removes the folders
+// that killed runs left behind (never a live run's).
+TEST(AutoplaySession, ScratchFolderOnlyWithoutADataDirAndKilledRunsLeftoversGo) {
+  namespace fs = std::filesystem;
+  tf::test::TempDir tmp, data;
+  std::string oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const fs::path stale = fs::path(tmp.path()) / ("tilefall-autoplay-" + std::to_string(dead) + "-aaaaaa");
+  const fs::path live = fs::path(tmp.path()) / ("tilefall-autoplay-" + std::to_string(getppid()) + "-bbbbbb");
+  fs::create_directories(stale / "inside");
+  fs::create_directories(live);
+  auto entries = [&] {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(tmp.path())) n += e.is_directory();
+    return n;
+  };
+  {
+    Session s(TILEFALL_TEST_ASSET_DIR, data.path());
+    EXPECT_EQ(entries(), 2);
+  }
+  {
+    Session s(TILEFALL_TEST_ASSET_DIR);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(entries(), 2);  // the live one and this run's own
+  }
+  EXPECT_EQ(entries(), 1);
+  if (oldTmp.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", oldTmp.c_str(), 1);
+}
+
 TEST(AutoplaySmoke, FirstFiveLevelsEnd) {
   Session session(TILEFALL_TEST_ASSET_DIR);
   for (int level = 1; level <= 5; ++level)

@@ -42,7 +42,6 @@ struct EventLog : eng::Lifetime {
 class LevelLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelManager::currentLevelIndex = 1;
     harness = std::make_unique<Harness>();
     log = std::make_unique<EventLog>(std::vector<std::string>{
         events::kStartGame, events::kNextLevel, events::kRestartLevel, events::kReviveGame, events::kRecoverStep,
@@ -51,13 +50,11 @@ class LevelLoop : public ::testing::Test {
   void TearDown() override {
     log.reset();
     harness.reset();
-    LevelManager::currentLevelIndex = 1;
   }
 
   // Opens level n as the loading screen's forward does (the basic scene first).
   void Open(int n) {
-    LevelManager::currentLevelIndex = n;
-    ASSERT_TRUE(StartGame(harness->engine(), "Russion"));
+    ASSERT_TRUE(StartGame(harness->engine(), kLevelSceneName, LevelChoice::Number(n)));
     // A cold start shows the scene for a frame, brings up the basic scene, then loads it again.
     ASSERT_TRUE(harness->StepUntil([&] { return App::Instance().SceneManager.BasicSceneLoaded; }, 5.0));
     harness->Step(2);
@@ -97,6 +94,10 @@ class LevelLoop : public ::testing::Test {
     FailedWrap w{type};
     EventManager::Emit(events::kLevelFailed, &w);
     harness->Step();
+  }
+  static int LevelNumber() {
+    auto* lm = eng::Object::FindObjectOfType<LevelManager>();
+    return lm ? lm->choice.level : 0;
   }
   static int Lives() { return SimulaterDataStorage::GetHealthCount(); }
   static void SetLives(int n) { SimulaterDataStorage::SetHealthCount(n); }

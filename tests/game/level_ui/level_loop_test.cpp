@@ -52,7 +52,7 @@ TEST_F(LevelLoop, WinShowsTheBannerAtOnceRecordsTheLevelAndPaysByStars) {
     ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kNextLevel) == 1; }, 3.0));
     EXPECT_EQ(Lives(), 4) << "the next level takes a life";
     ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() != nullptr; }, 3.0));
-    EXPECT_EQ(LevelManager::currentLevelIndex, 2);
+    EXPECT_EQ(LevelNumber(), 2);
     TearDown();
     SetUp();
   }
