@@ -151,48 +151,4 @@ void GameBottom::Describe(eng::ClassBuilder<GameBottom>& b) {
       .Handler("ShowSetting", &GameBottom::ShowSetting);
 }
 
-// ---------------------------------------------------------------- AddItemTips
-
-void AddItemTips::Describe(eng::ClassBuilder<AddItemTips>& b) {
-  b.Field("image", &AddItemTips::image)
-      .Field("label", &AddItemTips::label)
-      .Field("CoinImage", &AddItemTips::CoinImage)
-      .Field("CatCoinImage", &AddItemTips::CatCoinImage)
-      .Field("LifeImage", &AddItemTips::LifeImage);
-}
-
-void AddItemTips::SetContent(const ShopItemWrap& item) {
-  content = item;
-  eng::SpritePtr picture;
-  switch (item.shopItemType) {
-    case ShopItemType::Booster: {
-      const char* name = GameBottom::PictureName(item.boosterType);
-      eng::Resources* res = eng::TryRes();
-      if (name && res && !res->FindFile(std::string("Textures/Boost/") + name, {".png"}).empty())
-        picture = res->LoadSprite(std::string("Textures/Boost/") + name);
-      if (!picture) return;  // no picture: the template's picture and text stay
-      break;
-    }
-    case ShopItemType::Coin: picture = CoinImage; break;
-    case ShopItemType::Health: picture = LifeImage; break;
-    case ShopItemType::CatCoin: picture = CatCoinImage; break;
-  }
-  if (image && picture) image->sprite = picture;
-  if (label) label->SetText("+ " + std::to_string(item.count));
-}
-
-void AddItemTips::Start() {
-  auto s = eng::NewTweenSequence(object());
-  s.Append(eng::DoLocalMoveY(object(), 300, 2.f));
-  if (image) s.Append(eng::DoFade(image, 0.f, 1.f));
-  if (label) {
-    if (image) s.Join(eng::DoFade(label, 0.f, 1.f));
-    else s.Append(eng::DoFade(label, 0.f, 1.f));
-  }
-  eng::Handle<Object> self(object());
-  s.AppendCallback([self] {
-    if (self) Object::Destroy(self.get());
-  });
-}
-
 }  // namespace tf

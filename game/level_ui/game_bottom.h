@@ -7,8 +7,7 @@
 #include "engine/render/image.h"
 #include "game/board/board_events.h"
 #include "game/level_ui/level_ui_events.h"
-#include "game/meta/meta_events.h"
-#include "game/level_ui/shop_item.h"
+#include "game/level_ui/shop_item_wrap.h"
 #include "game/persistence/game_data.h"
 
 namespace eng::ui {
@@ -62,21 +61,6 @@ class GameBottom : public eng::Component {
   BoosterData* Record(BoostType t) const;
   void Grow(eng::ui::Button* b, float to);
   void Applied(BoostType kind);
-};
-
-// A short notice that floats up when something is received in a level, then fades and goes.
-class AddItemTips : public eng::Component {
- public:
-  static void Describe(eng::ClassBuilder<AddItemTips>& b);
-  eng::ui::Image* image = nullptr;
-  eng::ui::Text* label = nullptr;
-  eng::SpritePtr CoinImage, CatCoinImage, LifeImage;
-  ShopItemWrap content;
-
-  void SetContent(const ShopItemWrap& item);
-
- protected:
-  void Start() override;
 };
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include "engine/layout/properties.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
 #include "game/app/scene_manager.h"
@@ -51,6 +52,10 @@ Seq<> Dialog::Close() {
   if (closing_) co_return;
   closing_ = true;
   eng::Handle<Dialog> self(this);
+  // A closing dialog no longer takes presses: the board is the player's again at once.
+  auto* group = object()->GetComponent<eng::ui::CanvasGroup>();
+  if (!group) group = object()->AddComponent<eng::ui::CanvasGroup>();
+  group->blocksRaycasts = false;
   if (dialog) {
     eng::KillTarget(dialog);
     co_await eng::DoScale(dialog, {0.2f, 0.2f, 1}, 0.5f).SetEase(eng::Ease::InBack);

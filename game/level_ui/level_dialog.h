@@ -7,7 +7,6 @@
 #include "engine/seq/seq.h"
 #include "game/board/board_events.h"
 #include "game/level_ui/level_ui_events.h"
-#include "game/meta/meta_events.h"
 #include "game/board/level.h"
 
 namespace eng::ui {

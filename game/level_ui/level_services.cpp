@@ -1,12 +1,16 @@
 #include "game/level_ui/level_services.h"
 
+#include <cstdio>
+
 #include "engine/core/log.h"
 #include "game/app/app.h"
+#include "game/board/level_context.h"
 #include "game/core/ldebug.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/localization/localization_manager.h"
+#include "platform/platform.h"
 
 namespace tf::level_services {
 
@@ -16,79 +20,115 @@ void Tell(const std::string& tag) {
   if (FloatingWindow* w = FloatingWindow::Instance()) w->Show(LocalizationManager::GetTextByTag(tag));
 }
 
-int GameMode() {
-  GameDataManager* g = GameDataManager::IsInited() ? GameDataManager::Instance() : nullptr;
-  return g ? g->gameData.gameMode : 2;
+const LevelEconomy& Economy() { return ActiveLevelContext().economy; }
+
+IStatic* Analytics() {
+  Platform* p = Platform::Current();
+  return p && p->analytics ? p->analytics.get() : nullptr;
 }
+
+IAdverts* Adverts() {
+  Platform* p = Platform::Current();
+  return p && p->adverts ? p->adverts.get() : nullptr;
+}
+
+std::string ModeName() {
+  GameDataManager* g = GameDataManager::IsInited() ? GameDataManager::Instance() : nullptr;
+  return g && g->gameData.gameMode == 1 ? "Mahjong" : "Ravelle";
+}
+
+std::string StageId(int level) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d", level);
+  return buf;
+}
+
+// The rewarded advert being shown and what to do when it is closed.
+std::function<void(bool)> pendingReward;
 
 }  // namespace
 
-// Stand-in until the lives system lands: the stored count, without the refill clock.
 bool TakeLife() {
-  int lives = SimulaterDataStorage::GetHealthCount();
-  if (lives < 1) {
-    Tell("out_of_health_tip");
+  if (!Economy().takeLife) {
+    eng::Log::Error("Level: no lives system in this level's context; no life taken");
     return false;
   }
-  SimulaterDataStorage::SetHealthCount(lives - 1);
-  return true;
+  return Economy().takeLife();
 }
 
-void GiveLifeBack() { SimulaterDataStorage::SetHealthCount(SimulaterDataStorage::GetHealthCount() + 1); }
-int Lives() { return SimulaterDataStorage::GetHealthCount(); }
-
-// Stand-in until the currency model's consume operations land: same rule, stored at once.
-bool PayCoins(int amount) {
-  AppCurrencyModel& m = App::Instance().CurrencyModel;
-  if (m.Coin() - amount < 0) {
-    Tell("out_of_coin_tip");
-    return false;
-  }
-  int left = m.Coin() - amount;
-  SimulaterDataStorage::SetCoinCount(left);
-  m.SetFromService(left, m.CatCoin(), m.Gem(), 0);
-  return true;
+void GiveLifeBack() {
+  if (Economy().giveLifeBack) Economy().giveLifeBack();
 }
 
+int Lives() { return Economy().lives ? Economy().lives() : 0; }
+
+bool PayCoins(int amount) { return App::Instance().CurrencyModel.ConsumeCoin(amount); }
 int Coins() { return App::Instance().CurrencyModel.Coin(); }
 
-// No advert can be shown on this desktop build yet: every advert answers "not available".
-bool IsRewardedAdReady() { return false; }
-void ShowRewardedAd(const std::string& placement, std::function<void(bool)> done) {
-  LDebug::Log("Ads", "rewarded advert '" + placement + "' is not available");
-  Tell("noAd_tip");
-  if (done) done(false);
-}
-bool IsInterstitialReady() { return false; }
-bool CanShowInterstitial(int) { return false; }
-void ShowInterstitial(const std::string& placement) {
-  LDebug::Log("Ads", "interstitial '" + placement + "' is not available");
+bool IsRewardedAdReady() {
+  IAdverts* a = Adverts();
+  return a && a->IsReady(AdvertKind::Rewarded);
 }
 
-// Stand-in until the analytics sink lands: the stage results go to the log.
+void ShowRewardedAd(const std::string& placement, std::function<void(bool)> done) {
+  IAdverts* a = Adverts();
+  if (!a || !a->IsReady(AdvertKind::Rewarded)) {
+    // None to show: the player is told and nothing is given.
+    LDebug::Log("Ads", "rewarded advert '" + placement + "' is not available");
+    Tell("noAd_tip");
+    if (done) done(false);
+    return;
+  }
+  pendingReward = std::move(done);
+  IAdverts::Notices n;
+  n.hidden = [](AdvertKind kind, bool rewarded) {
+    if (kind != AdvertKind::Rewarded) return;
+    auto cb = std::move(pendingReward);
+    pendingReward = {};
+    if (cb) cb(rewarded);
+  };
+  n.displayFailed = [](AdvertKind kind) {
+    if (kind != AdvertKind::Rewarded) return;
+    auto cb = std::move(pendingReward);
+    pendingReward = {};
+    Tell("noAd_tip");
+    if (cb) cb(false);
+  };
+  a->SetNotices(std::move(n));
+  a->Show(AdvertKind::Rewarded, placement);
+}
+
+bool IsInterstitialReady() {
+  IAdverts* a = Adverts();
+  return a && a->IsReady(AdvertKind::Interstitial);
+}
+
+// The advert pacing rules come with the advertising work; until then none is due.
+bool CanShowInterstitial(int) { return false; }
+
+void ShowInterstitial(const std::string& placement) {
+  if (IAdverts* a = Adverts(); a && a->IsReady(AdvertKind::Interstitial)) a->Show(AdvertKind::Interstitial, placement);
+}
+
 void BeginStage(int level) {
-  LDebug::Log("Analytics", "Stage_Begin mode " + std::to_string(GameMode()) + " level " + std::to_string(level));
+  if (IStatic* s = Analytics()) s->BeginStage(ModeName(), StageId(level));
 }
 void CompletedStage(int level) {
-  LDebug::Log("Analytics", "Stage_Completed mode " + std::to_string(GameMode()) + " level " + std::to_string(level));
+  if (IStatic* s = Analytics()) s->CompletedStage(ModeName(), StageId(level));
 }
 void FailedStage(int level, const std::string& cause) {
-  LDebug::Log("Analytics", "Stage_Failed mode " + std::to_string(GameMode()) + " level " + std::to_string(level) +
-                               " " + cause);
+  if (IStatic* s = Analytics()) s->FailedStage(ModeName(), StageId(level), cause);
 }
-void PowerupUse(const std::string& name) { LDebug::Log("Analytics", "Powerup_Use " + name); }
+void PowerupUse(const std::string& name) {
+  if (IStatic* s = Analytics()) s->LogEvent("Powerup_Use", "name", name);
+}
 
-// Stand-in until the reward system lands: the balance is raised and stored, with no animation.
-void AddReward(const std::string& source, RewardKind kind, int count, bool) {
-  AppCurrencyModel& m = App::Instance().CurrencyModel;
-  if (kind == RewardKind::Coin) {
-    SimulaterDataStorage::SetCoinCount(m.Coin() + count);
-    m.SetFromService(m.Coin() + count, m.CatCoin(), m.Gem(), 0);
-  } else {
-    SimulaterDataStorage::SetCatCoinCount(m.CatCoin() + count);
-    m.SetFromService(m.Coin(), m.CatCoin() + count, m.Gem(), 0);
+void AddReward(const std::string& source, RewardKind kind, int count, bool showAnimation) {
+  if (!Economy().addReward) {
+    eng::Log::Error("Level: no reward system in this level's context; " + std::to_string(count) + " not given");
+    return;
   }
-  LDebug::Log("Reward", source + " +" + std::to_string(count));
+  Economy().addReward(source, kind == RewardKind::CatCoin, count, showAnimation);
 }
 
 void RecordLevelClear(int level, int stars) {

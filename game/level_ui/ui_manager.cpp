@@ -13,6 +13,7 @@
 #include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/score.h"
+#include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/game_bottom.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"

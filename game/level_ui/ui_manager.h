@@ -7,9 +7,8 @@
 #include "engine/seq/seq.h"
 #include "game/board/board_events.h"
 #include "game/level_ui/level_ui_events.h"
-#include "game/meta/meta_events.h"
 #include "game/board/level.h"
-#include "game/level_ui/shop_item.h"
+#include "game/level_ui/shop_item_wrap.h"
 
 namespace eng {
 class Camera;
@@ -53,7 +52,7 @@ class UIManager : public eng::Component {
   std::string settingMenu = "Dialogs/SettingMenu";
   std::string winDialog = "Dialogs/WinBanner";
   std::string shopDialog = "Dialogs/ShopDialog";
-  std::string addItemTips = "Dialogs/AddItemTips";
+  std::string addItemTips = "UI/AddItemTips";
   std::string guide = "Dialogs/Guide";
   std::string themeDialog = "Dialogs/ThemeDialog";
   std::string newThemeDialog = "Dialogs/NewThemeDialog";

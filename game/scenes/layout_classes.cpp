@@ -7,17 +7,25 @@
 #include "engine/ui/text.h"
 #include "game/core/type_name.h"
 #include "game/board/score.h"
+#include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/game_bottom.h"
 #include "game/level_ui/goal.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_effect_manager.h"
 #include "game/level_ui/ui_manager.h"
+#include "game/meta/currency_text_bar.h"
+#include "game/meta/reward_effect.h"
+#include "game/meta/reward_item.h"
+#include "game/meta/reward_system.h"
 #include "game/toolkit/dialog/dialog.h"
 #include "game/toolkit/dialog/yes_no_dialog.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/toolkit/localization/localized_text.h"
+#include "game/toolkit/number/int_number_displayer.h"
+#include "game/toolkit/number/progress_bar.h"
+#include "game/toolkit/transition/fly_transition.h"
 
 namespace tf {
 
@@ -79,7 +87,21 @@ void RegisterLayoutClasses() {
   Register<Fireworks>();
   Register<UIEffectManager>();
   Register<GameBottom>();
+  // Counters, bars and the reward pieces.
+  Register<NumberScaleAnim>();
+  Register<IntNumberDisplayer>();
+  Register<ProgressBarFilled>();
+  Register<ProgressBarFilledOnly>();
+  Register<NumberProgress>();
+  Register<PopupSmoothScaleAnim>();
+  Register<CurrencyBaseTextBar>();
+  Register<CoinTextBar>();
+  Register<CatCoinTextBar>();
+  Register<HealthTextBar>();
   Register<AddItemTips>();
+  Register<RewardItemBaseUI>();
+  Register<RewardEffect>();
+  Register<AddRewardAnimationManager>();
 }
 
 }  // namespace tf

@@ -26,7 +26,10 @@
 #include "game/board/score.h"
 #include "game/board/score_pool.h"
 #include "game/level_ui/goal.h"
+#include "game/app/app.h"
 #include "game/level_ui/game_bottom.h"
+#include "game/meta/health_system.h"
+#include "game/meta/reward_system.h"
 #include "game/level_ui/level_services.h"
 #include "game/level_ui/ui_effect_manager.h"
 #include "game/level_ui/ui_manager.h"
@@ -222,6 +225,15 @@ LevelContext GameLevelContext(LevelChoice choice) {
   };
   f.mediumVibrate = [] {
     if (VibrationController* v = VibrationController::instance()) v->MediumImpact();
+  };
+  // Lives and rewards from the game's systems.
+  LevelEconomy& e = c.economy;
+  e.takeLife = [] { return App::Instance().GetSystem<HealthSystem>().ConsumeHealth(1); };
+  e.giveLifeBack = [] { App::Instance().GetSystem<HealthSystem>().RecoverHealth(); };
+  e.lives = [] { return App::Instance().GetSystem<HealthSystem>().Model().HealthCount(); };
+  e.addReward = [](const std::string& source, bool cat, int count, bool animate) {
+    App::Instance().GetSystem<RewardSystem>().AddOneReward(source, Reward{cat ? RewardType::CatCoin : RewardType::Coin, count},
+                                                           animate);
   };
   // The interface measures from the lower-left corner, the level's frame from the top-left.
   c.safeArea = [](float& x, float& y, float& w, float& h) {

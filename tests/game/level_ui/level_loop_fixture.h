@@ -19,6 +19,7 @@
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_manager.h"
+#include "game/meta/health_system.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/scenes/game_entry.h"
@@ -99,13 +100,11 @@ class LevelLoop : public ::testing::Test {
     auto* lm = eng::Object::FindObjectOfType<LevelManager>();
     return lm ? lm->choice.level : 0;
   }
-  static int Lives() { return SimulaterDataStorage::GetHealthCount(); }
-  static void SetLives(int n) { SimulaterDataStorage::SetHealthCount(n); }
+  static HealthModel& LifeModel() { return App::Instance().GetSystem<HealthSystem>().Model(); }
+  static int Lives() { return LifeModel().HealthCount(); }
+  static void SetLives(int n) { LifeModel().SetHealthCount(n); }
   static int Coins() { return App::Instance().CurrencyModel.Coin(); }
-  static void SetCoins(int n) {
-    SimulaterDataStorage::SetCoinCount(n);
-    App::Instance().CurrencyModel.SetFromService(n, App::Instance().CurrencyModel.CatCoin(), 0, 0);
-  }
+  static void SetCoins(int n) { App::Instance().CurrencyModel.SetCoin(n); }
   static int CatCoins() { return App::Instance().CurrencyModel.CatCoin(); }
   static GameData& Data() { return GameDataManager::Instance()->gameData; }
 
