@@ -86,8 +86,7 @@ void ReadyDialog::SetGameInfo(int index, std::shared_ptr<const Level> L) {
   eng::Resources* res = eng::TryRes();
   auto make = [&](Object* parent) -> GoalItem* {
     if (!parent) return nullptr;
-    Object* o = res && res->HasTemplate(goalItemTemplate) ? res->Instantiate(goalItemTemplate, parent) : nullptr;
-    if (!o) o = BuildGoalItem(parent);
+    Object* o = res ? res->Instantiate(goalItemTemplate, parent) : nullptr;
     return o ? o->GetComponent<GoalItem>() : nullptr;
   };
   for (const TargetContent& t : level->targets)
