@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tilefall_state_json() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  tf::CliResult cli = tf::ParseCommandLine(args);
+  const char* nowVariable = std::getenv(tf::kNowVariable);
+  tf::CliResult cli = tf::ParseCommandLine(args, nowVariable ? nowVariable : "");
   if (!cli.options) {
     std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), tf::Usage().c_str());
     return 2;
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   if (opt.autoplay) return tf::autoplay::RunAutoplayCommand(opt, opt.engine.assetDir, stdout, stderr);
 
   auto engine = eng::CreateEngine(opt.engine);
+  if (opt.now) tf::ApplyStartTime(engine->clock(), *opt.now);
   if (!opt.lang.empty()) {
     // This run only: the player's stored choice is left as it is.
     if (!tf::LocalizationConfig::Instance().GetLanguage(opt.lang)) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "game/core/data_formater.h"
+
 namespace tf {
 namespace {
 
@@ -22,6 +24,7 @@ std::string Usage() {
          "  --headless           no window and no sound; the frame clock runs as fast as it can\n"
          "  --frames N           stop after N frames\n"
          "  --seed S             seed the game's random generator\n"
+         "  --now \"yyyy-MM-dd HH:mm:ss\"  start the wall clock at this local time (also TILEFALL_NOW)\n"
          "  --scene NAME         start from the named scene\n"
          "  --level N            start level N\n"
          "  --screenshot FILE    save the last frame as a PNG (with --frames)\n"
@@ -36,7 +39,7 @@ std::string Usage() {
          "  --dump-board         autoplay: print the final grid as JSON after each game\n";
 }
 
-CliResult ParseCommandLine(const std::vector<std::string>& args) {
+CliResult ParseCommandLine(const std::vector<std::string>& args, const std::string& nowFromEnvironment) {
   LaunchOptions o;
   o.engine.headless = false;
   o.engine.manualClock = false;
@@ -86,6 +89,10 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, s)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
       o.engine.seed = s;
       o.engine.hasSeed = true;
+    } else if (a == "--now") {
+      auto t = value(v) ? DataFormater::ParseDateTime(v) : std::nullopt;
+      if (!t) return fail("--now needs a local time such as \"2026-03-14 09:30:00\", got '" + v + "'");
+      o.now = t;
     } else if (a == "--window") {
       int w = 0, h = 0;
       auto x = value(v) ? v.find('x') : std::string::npos;
@@ -97,6 +104,12 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option '" + a + "'");
     }
+  }
+  if (!o.now && !nowFromEnvironment.empty()) {
+    o.now = DataFormater::ParseDateTime(nowFromEnvironment);
+    if (!o.now)
+      return fail(std::string(kNowVariable) + " needs a local time such as \"2026-03-14 09:30:00\", got '" +
+                  nowFromEnvironment + "'");
   }
   if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
   const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
@@ -112,6 +125,11 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("--record would overwrite the --moves file");
   }
   return CliResult{o, {}};
+}
+
+void ApplyStartTime(eng::WallClock& clock, const eng::LocalDateTime& now) {
+  clock.SetFixed(clock.FromLocal(now) * 1000);
+  clock.UseSystem();
 }
 
 }  // namespace tf

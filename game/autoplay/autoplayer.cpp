@@ -492,34 +492,44 @@ nlohmann::json ResultJson(const GameResult& r) {
   return j;
 }
 
-nlohmann::json SummaryJson(const std::vector<GameResult>& games) {
-  int wins = 0, ended = 0;
-  double stars = 0, steps = 0, score = 0, gameS = 0, wallMs = 0;
-  for (const GameResult& g : games) {
-    wins += g.won;
-    ended += g.ended();
-    stars += g.stars;
-    steps += g.steps;
-    score += g.score;
-    gameS += g.gameSeconds;
-    wallMs += g.wallMs;
+void SummaryTally::Add(const GameResult& g) {
+  if (games == 0) {
+    level = ResultJson(g)["level"];
+    bot = g.bot;
   }
-  double n = games.empty() ? 1 : (double)games.size();
+  ++games;
+  wins += g.won;
+  ended += g.ended();
+  stars += g.stars;
+  steps += g.steps;
+  score += g.score;
+  gameSeconds += g.gameSeconds;
+  wallMs += g.wallMs;
+}
+
+nlohmann::json SummaryTally::Json() const {
+  double n = games == 0 ? 1 : (double)games;
   auto r2 = [](double v) { return std::round(v * 100) / 100; };
   nlohmann::json j{{"summary", true},
-                   {"level", games.empty() ? nlohmann::json(nullptr) : ResultJson(games[0])["level"]},
-                   {"bot", games.empty() ? "" : games[0].bot},
-                   {"games", games.size()},
+                   {"level", level},
+                   {"bot", bot},
+                   {"games", games},
                    {"wins", wins},
-                   {"unfinished", (int)games.size() - ended},
+                   {"unfinished", games - ended},
                    {"winRate", r2(wins / n)},
                    {"avgStars", r2(stars / n)},
                    {"avgSteps", r2(steps / n)},
                    {"avgScore", r2(score / n)},
-                   {"gameSeconds", r2(gameS)},
+                   {"gameSeconds", r2(gameSeconds)},
                    {"wallMs", r2(wallMs)},
-                   {"speedup", wallMs > 0 ? std::round(gameS * 1000 / wallMs) : 0.0}};
+                   {"speedup", wallMs > 0 ? std::round(gameSeconds * 1000 / wallMs) : 0.0}};
   return j;
+}
+
+nlohmann::json SummaryJson(const std::vector<GameResult>& games) {
+  SummaryTally t;
+  for (const GameResult& g : games) t.Add(g);
+  return t.Json();
 }
 
 }  // namespace tf::autoplay

@@ -8,8 +8,13 @@ class Engine;
 
 namespace tf {
 
-// Registers the game's scenes and templates with the engine, and installs the outside
-// services (Platform) for this run unless some are installed already.
+class SystemGroup;
+
+// Registers the nine game systems in their fixed order; App calls it when it is built.
+void InstallGameSystems(SystemGroup& group);
+// Registers the game's scenes and templates with the engine, tells App how to register its
+// systems, and installs the outside services (Platform) for this run unless some are
+// installed already.
 void RegisterGame(eng::Engine& engine);
 // Starts the start-up flow from the named scene; an empty name starts from a bare scene and
 // ends on the loading screen. False (logged) when no scene has that name. The argument goes
