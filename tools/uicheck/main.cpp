@@ -117,10 +117,11 @@ int main(int argc, char** argv) {
     tf::RegisterGame(*engine);
     auto& res = *engine->Service<eng::Resources>();
     // The normal start underneath, so the labels' language and the jobs are there.
-    eng::Scene* scene = engine->scenes().EnsureActive();
+    engine->scenes().EnsureActive();
     tf::AddAppStarter();
     engine->RunFrames(2);
-    eng::Object* canvas = eng::Object::CreateIn(scene, "Check");
+    // The start loads the basic scene alone, which unloads the bare one: ask again.
+    eng::Object* canvas = eng::Object::CreateIn(engine->scenes().EnsureActive(), "Check");
     canvas->AddComponent<eng::ui::Canvas>();
     eng::ui::RectOf(canvas);
     if (paths.empty()) paths = res.ListLayouts();
