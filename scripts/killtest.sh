@@ -31,10 +31,15 @@ level_floor=0 coins_floor=0
 for ((i = 1; i <= kills; i++)); do
   "$prog" --data-dir "$data" >"$out" 2>"$out.err" &
   pid=$!
-  # Wait for the start-up (slow on a busy machine), then let it save for a random while (0 to 40 ms).
-  for _ in $(seq 12000); do grep -aq '^loaded' "$out" 2>/dev/null && break; sleep 0.01; done
+  # Wait for the start-up (slow on a busy machine), then let it save for a random while (0 to
+  # 40 ms). The first line is read with the shell's own read: no process to fork per poll.
+  start=$SECONDS first=""
+  while [[ $first != loaded* ]] && ((SECONDS - start < 120)); do
+    sleep 0.01
+    IFS= read -r first <"$out" 2>/dev/null || true
+  done
   sleep "0.0$((RANDOM % 40))"
-  if ! grep -aq '^loaded' "$out"; then
+  if [[ $first != loaded* ]]; then
     if command -v gdb >/dev/null; then gdb -batch -p "$pid" -ex "thread apply all bt" >"$data/stuck.txt" 2>&1 || true; fi
     kill -KILL "$pid" 2>/dev/null || true
     cp "$out.err" "$data/stderr.txt"
@@ -43,7 +48,7 @@ for ((i = 1; i <= kills; i++)); do
   kill -0 "$pid" 2>/dev/null || fail "$i" "the game had stopped by itself"
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null || true
-  read -r loaded_level loaded_coins < <(sed -n 's/^loaded \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$out")
+  read -r _ loaded_level loaded_coins <<<"$first"
   # What it started with must be what the previous run had reached.
   [ "$loaded_level" -ge "$level_floor" ] || fail "$i" "the save went back from level $level_floor to $loaded_level"
   [ "$loaded_coins" -ge "$coins_floor" ] || fail "$i" "the store went back from $coins_floor to $loaded_coins"
