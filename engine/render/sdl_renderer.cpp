@@ -168,6 +168,8 @@ SdlCanvas::~SdlCanvas() {
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
+void SdlCanvas::SetReleaseSources(bool on) { releaseSources_ = on; }
+
 void SdlCanvas::SetSoftTarget(SDL_Surface* s) {
   soft_ = SoftSurface{};
   if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s))
@@ -182,6 +184,7 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     cache_.erase(it);
   }
+  if (!t.EnsurePixels()) return nullptr;
   const Image& img = t.image;
   // Uploads use the renderer's native ARGB order so the software blitters take their fast path.
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
@@ -211,6 +214,8 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
     PremultiplyArgb(argb.data(), argb.size());
     e.pixels = std::move(argb);
   }
+  // The window's renderer holds the picture now; a screenshot reads the file again.
+  if (releaseSources_) t.ReleasePixels();
   auto& slot = cache_[t.id] = std::move(e);
   return &slot;
 }

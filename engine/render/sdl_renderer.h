@@ -67,6 +67,8 @@ class SdlCanvas {
 
   // Drawing to a plain surface: upright rectangles are then drawn by the own rasteriser.
   void SetSoftTarget(SDL_Surface* s);
+  // On: textures that can be read again from their files give up their pixels once uploaded.
+  void SetReleaseSources(bool on);
   // Drawing a window also clears the bars a letterboxed picture leaves.
   void Draw(const DrawList& list, Color clear, bool window = false);
   // Frees uploads whose Texture no longer exists.
@@ -124,6 +126,7 @@ class SdlCanvas {
   std::vector<int> remap_;
   DrawStats stats_;
   ClipRect target_;
+  bool releaseSources_ = false;
   // The picture of the commands that stayed the same, from the opaque one that covers the
   // screen on: pixels for the own rasteriser, a target texture for a window.
   std::vector<uint64_t> keys_, lastKeys_, cacheKeys_;

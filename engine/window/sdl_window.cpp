@@ -35,6 +35,10 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   // A desktop window should not stop the screensaver or grab the compositor.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL's software renderer in a window shows its picture through the window's own frame
+  // buffer; left to itself SDL would put that on a GL texture, loading the whole GL stack
+  // (some 90 MB under a software GL) to copy a picture that X can take as it is.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   const int64_t tVideo = UnixMicros();
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -52,6 +56,7 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   // The picture keeps its aspect and is centred with bars; SDL maps pointer events into it.
   SDL_RenderSetLogicalSize(renderer_, width_, height_);
   canvas_ = std::make_unique<SdlCanvas>(renderer_);
+  canvas_->SetReleaseSources(true);
   SDL_StopTextInput();  // on by default in SDL2; only the input field turns it on
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
@@ -118,6 +123,17 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::OnEndOfFrame() {
+  // A frame with nothing at all in it, not even a camera's clear, comes between two scenes
+  // (one gone, the next not built yet): the last picture stays up instead of a black one.
+  if (current_.empty() && !last_.empty() && presented_ > 0) {
+    if (dirty_ && canvas_ && !minimized_) {
+      RenderList(last_);
+      SDL_RenderPresent(renderer_);
+      dirty_ = false;
+    }
+    PumpEvents();
+    return;
+  }
   // While the player only looks at a still board, the picture stays as it is: the GPU and
   // the battery rest until something moves.
   bool same = !dirty_ && clearColor_ == lastClear_ && current_.SameAs(last_);
@@ -217,7 +233,10 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every upload is gone with the device; start the cache afresh.
-      if (renderer_) canvas_ = std::make_unique<SdlCanvas>(renderer_);
+      if (renderer_) {
+        canvas_ = std::make_unique<SdlCanvas>(renderer_);
+        canvas_->SetReleaseSources(true);
+      }
       dirty_ = true;
       break;
     // Touches arrive as mouse events too (SDL synthesises them), so the pointer follows
