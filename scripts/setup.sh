@@ -19,6 +19,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libtweeny-dev libimgui-dev libbox2d-dev
   libpng-dev libx11-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
   libcurl4-openssl-dev libssl-dev
+  clang libclang-rt-14-dev sqlite3 python3
   fonts-dejavu-core fonts-noto-cjk xvfb xauth xdotool
 )
 
@@ -117,6 +118,9 @@ case "$mode" in
     build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTILEFALL_SANITIZE=ON -DTILEFALL_BENCH=OFF
     (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs" --timeout 600)
+    # Each fuzz target briefly over the shipped files (clang, AddressSanitizer and
+    # UndefinedBehaviorSanitizer; only the libraries the targets link are built).
+    TILEFALL_JOBS="$jobs" "$here/scripts/fuzz.sh" --runs 3000
     # The game itself must start and stop cleanly without a window.
     "$here/build/tilefall" --headless --frames 120 --data-dir "$(mktemp -d)"
     echo "setup: all tests passed"

@@ -29,9 +29,7 @@ GameData GameDataManager::LoadGameData(const std::string& path, bool* keepFile) 
   }
   try {
     if (file.status == SaveFile::ReadResult::NotRegular) throw std::runtime_error(file.error);
-    GameData g = GameData::New();
-    nlohmann::json::parse(file.text).get_to(g);
-    return g;
+    return ParseGameData(file.text);
   } catch (const std::exception& ex) {
     std::string aside = SaveFile::KeepAside(path);
     eng::Log::Error("Save file " + path + " could not be read (" + ex.what() + "); " +
@@ -41,6 +39,12 @@ GameData GameDataManager::LoadGameData(const std::string& path, bool* keepFile) 
     if (aside.empty() && keepFile) *keepFile = true;  // never write over what could not be kept
     return GameData::New();
   }
+}
+
+GameData GameDataManager::ParseGameData(const std::string& text) {
+  GameData g = GameData::New();
+  nlohmann::json::parse(text).get_to(g);
+  return g;
 }
 
 void GameDataManager::HandleWake() {

@@ -45,6 +45,8 @@ class GameDataManager : public MonoSingleton<GameDataManager> {
   // moved aside (its new name is logged) and a new game is returned. A file that cannot be
   // read at all stays where it is and `keepFile` is set: nothing may be saved over it.
   static GameData LoadGameData(const std::string& path, bool* keepFile = nullptr);
+  // The record in a save file's text; throws (std::exception) when the text is not one.
+  static GameData ParseGameData(const std::string& text);
 
   // Whole-object helpers for small JSON files in the data directory.
   template <class T> static bool Save(const T& object, const std::string& fileName) {

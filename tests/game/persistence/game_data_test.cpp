@@ -240,10 +240,13 @@ TEST_F(GameDataTest, PassLevelUnlocksTheNextLevelOnceAndIgnoresReplays) {
   EXPECT_EQ(tf::GameDataManager::LoadGameData(SavePath()).highestLevelIndex, 6);
 
   std::filesystem::remove(SavePath());
-  m->PassLevel(2);
-  EXPECT_EQ(m->gameData.highestLevelIndex, 6);
-  EXPECT_EQ(raised.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(SavePath()));
+  // Replays: an earlier level, and the level just passed once more.
+  for (int replayed : {2, 5}) {
+    m->PassLevel(replayed);
+    EXPECT_EQ(m->gameData.highestLevelIndex, 6) << replayed;
+    EXPECT_EQ(raised.size(), 1u) << replayed;
+    EXPECT_FALSE(std::filesystem::exists(SavePath())) << replayed;
+  }
 }
 
 TEST_F(GameDataTest, BoosterCountsGoToTheFirstEntryOfTheirType) {

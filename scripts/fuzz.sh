@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs each on the shipped files.
+#   scripts/fuzz.sh [--runs N] [--jobs J] [TARGET...]
+# --runs: executions per target (default 10000000); --jobs: targets run at once (default 4).
+# TARGET: level save lang moves layout (default: all). Findings land in build-fuzz/findings/.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+runs=10000000
+jobs=4
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    -h|--help) sed -n 2,7p "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(level save lang moves layout)
+
+out="$here/build-fuzz"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
+fi
+CC=clang CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEFALL_FUZZ=ON \
+  -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF "${launcher[@]}" >/dev/null
+# Only the fuzz targets and the libraries they link: no tests, tools or generated art.
+cmake --build "$out" -j "${TILEFALL_JOBS:-4}" --target fuzz_targets
+
+# The shipped files of each kind are the seeds.
+seeds() {
+  case "$1" in
+    level) echo "$here/assets/Levels" ;;
+    save) echo "$here/fuzz/seeds/save" ;;
+    lang) mkdir -p "$out/seeds/lang" && cp "$here"/assets/strings-*.xml "$out/seeds/lang/" && echo "$out/seeds/lang" ;;
+    moves) echo "$here/fuzz/seeds/moves" ;;
+    layout) mkdir -p "$out/seeds/layout" && find "$here/assets" -name '*.layout.json' -exec cp {} "$out/seeds/layout/" \; &&
+            echo "$out/seeds/layout" ;;
+  esac
+}
+
+export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}" UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+mkdir -p "$out/findings" "$out/logs"
+run_one() {
+  local t="$1" corpus="$out/corpus/$1"
+  mkdir -p "$corpus" "$out/findings/$t"
+  local seed
+  seed="$(seeds "$t")"
+  # A corpus of its own (it grows between runs); the seed folder is only read.
+  if "$out/fuzz/fuzz_$t" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+       -artifact_prefix="$out/findings/$t/" "$corpus" "$seed" >"$out/logs/$t.log" 2>&1; then
+    echo "fuzz: $t: $(grep -o 'Done [0-9]* runs' "$out/logs/$t.log" | tail -1), no findings"
+  else
+    echo "fuzz: $t: FAILED, see $out/logs/$t.log and $out/findings/$t/" >&2
+    tail -30 "$out/logs/$t.log" >&2
+    return 1
+  fi
+}
+
+fail=0
+pids=()
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    wait "${pids[0]}" || fail=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || fail=1; done
+exit $fail
