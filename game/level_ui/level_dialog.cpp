@@ -41,7 +41,9 @@ bool TakeLifeOrAskForOne() {
 // ---------------------------------------------------------------- Dialog
 
 void Dialog::Start() {
-  object()->localPosition = {0, 0, 0};
+  // A dialog from a layout is placed by its rectangle; only a plain object is moved by hand.
+  if (auto* rt = object()->GetComponent<eng::ui::RectTransform>()) rt->anchoredPosition = {0, 0};
+  else object()->localPosition = {0, 0, 0};
   if (!dialog) dialog = object()->Find("Dialog");
   if (!dialog) return;
   dialog->localScale = {0.5f, 0.5f, 1};
