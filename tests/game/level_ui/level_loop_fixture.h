@@ -27,14 +27,15 @@
 
 namespace tf::test {
 
-// Every emission of the named events, in order.
-struct EventLog : eng::Lifetime {
+// Every emission of the named events, in order. (Named apart from the board fixture's EventLog:
+// two classes of one name in one test binary break the one-definition rule.)
+struct LoopEventLog : eng::Lifetime {
   std::vector<std::string> names;
   std::vector<std::string> watched;
-  explicit EventLog(std::vector<std::string> events) : watched(std::move(events)) {
+  explicit LoopEventLog(std::vector<std::string> events) : watched(std::move(events)) {
     for (const auto& e : watched) EventManager::On(e, this, "log", [this, e](EventParam) { names.push_back(e); });
   }
-  ~EventLog() {
+  ~LoopEventLog() {
     for (const auto& e : watched) EventManager::Off(e, this, "log");
   }
   int Count(const std::string& e) const { return (int)std::count(names.begin(), names.end(), e); }
@@ -44,7 +45,7 @@ class LevelLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     harness = std::make_unique<Harness>();
-    log = std::make_unique<EventLog>(std::vector<std::string>{
+    log = std::make_unique<LoopEventLog>(std::vector<std::string>{
         events::kStartGame, events::kNextLevel, events::kRestartLevel, events::kReviveGame, events::kRecoverStep,
         events::kBuyHealth, events::kBuyBooster, events::kUseBooster, events::kSettingMenu, events::kWinDialog});
   }
@@ -109,7 +110,7 @@ class LevelLoop : public ::testing::Test {
   static GameData& Data() { return GameDataManager::Instance()->gameData; }
 
   std::unique_ptr<Harness> harness;
-  std::unique_ptr<EventLog> log;
+  std::unique_ptr<LoopEventLog> log;
   Board* board = nullptr;
   UIManager* ui = nullptr;
 };
