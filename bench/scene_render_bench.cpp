@@ -101,44 +101,61 @@ struct FrozenScene {
     if (engine) engine->NotifyQuit();
   }
 
-  // Submits the frame's world and interface triangles to whatever is the renderer now.
-  void Submit() {
+  // The world's and the interface's triangles of the frozen frame, as the renderer gets them.
+  eng::DrawList Submit() {
+    auto* null = engine->Service<eng::NullRenderer>();
+    engine->AliasService<eng::Renderer>(*null);
     engine->Service<eng::WorldRenderService>()->RenderAll();
     engine->Service<eng::ui::CanvasRenderPass>()->OnRender();
+    null->OnEndOfFrame();
+    return null->lastFrame();
   }
+  // This frame and the next: what moves differs between them, the rest stays, as in play.
+  void TwoFrames() {
+    frames[0] = Submit();
+    engine->Step();
+    frames[1] = Submit();
+  }
+  eng::DrawList frames[2];
 };
 
 void Report(benchmark::State& state, const eng::DrawStats& s, int w, int h) {
   state.counters["pixels_x_area"] = s.pixels / ((double)w * h);
   state.counters["commands"] = s.commands;
+  state.counters["kept"] = s.cached;
   state.counters["sdl_calls"] = s.geometryCalls;
   state.counters["own_rects"] = s.softRects;
 }
 
+// Argument 1: the frames of play, where what did not move is kept from the frame before;
+// 0: every frame drawn whole (the frame after the background or a resting piece changed).
 void BM_LevelSceneSoftware(benchmark::State& state) {
   FrozenScene scene;
   if (!scene.error.empty()) {
     state.SkipWithError(scene.error.c_str());
     return;
   }
-  auto& sw = scene.engine->AddService<eng::SoftwareRenderer>(540, 960);
+  scene.TwoFrames();
+  eng::SoftwareRenderer sw(540, 960);
   if (!sw.ok()) {
     state.SkipWithError("no software renderer");
     return;
   }
-  scene.engine->AliasService<eng::Renderer>(sw);
-  scene.Submit();
-  sw.Render();  // first uploads outside the timing
+  const bool keep = state.range(0) != 0;
+  const eng::Color clear = scene.engine->Service<eng::Renderer>()->clearColor();
+  sw.RenderList(scene.frames[0], clear);  // first uploads outside the timing
+  sw.RenderList(scene.frames[1], clear);
   // TILEFALL_BENCH_SHOT=FILE keeps the picture, to see what was measured.
   if (const char* shot = std::getenv("TILEFALL_BENCH_SHOT")) sw.SaveScreenshot(shot);
+  int64_t i = 0;
   for (auto _ : state) {
-    scene.Submit();
-    sw.Render();
+    if (!keep) sw.canvas()->InvalidateCache();
+    sw.RenderList(scene.frames[i++ % 2], clear);
     benchmark::ClobberMemory();
   }
   Report(state, sw.lastStats(), 540, 960);
 }
-BENCHMARK(BM_LevelSceneSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSceneSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LevelSceneWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
@@ -151,23 +168,25 @@ void BM_LevelSceneWindow(benchmark::State& state) {
     state.SkipWithError(scene.error.c_str());
     return;
   }
-  auto& win = scene.engine->AddService<eng::SdlWindow>(540, 960);
+  scene.TwoFrames();
+  eng::SdlWindow win(540, 960);
   if (!win.ok()) {
     state.SkipWithError("the window could not be opened");
     return;
   }
-  scene.engine->AliasService<eng::Renderer>(win);
-  scene.Submit();
-  win.DrawFrame();
+  const bool keep = state.range(0) != 0;
+  win.SetClearColor(scene.engine->Service<eng::Renderer>()->clearColor());
+  win.RenderList(scene.frames[0]);
   win.Present();
+  int64_t i = 0;
   for (auto _ : state) {
-    scene.Submit();
-    win.DrawFrame();
+    if (!keep) win.canvas()->InvalidateCache();
+    win.RenderList(scene.frames[i++ % 2]);
     win.Present();
     win.PumpEvents();
   }
   Report(state, win.lastStats(), 540, 960);
 }
-BENCHMARK(BM_LevelSceneWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelSceneWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

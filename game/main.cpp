@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <any>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +13,8 @@
 #include "game/app/launch_options.h"
 #include "game/autoplay/autoplay_command.h"
 #include "game/board/gallery_scenes.h"
-#include "game/board/level_manager.h"
+#include "game/board/level.h"
+#include "game/board/level_context.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
 
@@ -70,7 +73,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tilefall_state_json() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  tf::CliResult cli = tf::ParseCommandLine(args);
+  const char* nowVariable = std::getenv(tf::kNowVariable);
+  tf::CliResult cli = tf::ParseCommandLine(args, nowVariable ? nowVariable : "");
   if (!cli.options) {
     std::fprintf(stderr, "tilefall: %s\n\n%s", cli.error.c_str(), tf::Usage().c_str());
     return 2;
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
   if (opt.autoplay) return tf::autoplay::RunAutoplayCommand(opt, opt.engine.assetDir, stdout, stderr);
 
   auto engine = eng::CreateEngine(opt.engine);
+  if (opt.now) tf::ApplyStartTime(engine->clock(), *opt.now);
   if (!opt.lang.empty()) {
     // This run only: the player's stored choice is left as it is.
     if (!tf::LocalizationConfig::Instance().GetLanguage(opt.lang)) {
@@ -98,15 +103,27 @@ int main(int argc, char** argv) {
   tf::RegisterGame(*engine);
   eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
-  if (opt.level > 0) tf::LevelManager::currentLevelIndex = opt.level;
   // A normal start opens the loading screen; --scene starts the same flow from another scene,
-  // and --level alone opens that level.
-  const std::string start = !opt.scene.empty() ? opt.scene : opt.level > 0 ? "Russion" : "LoadingScene";
+  // and --level or --level-file alone opens that level.
+  const bool levelAsked = opt.level > 0 || !opt.levelFile.empty();
+  const std::string start = !opt.scene.empty() ? opt.scene : levelAsked ? tf::kLevelSceneName : "LoadingScene";
   if (!engine->scenes().IsRegistered(start)) {
     std::fprintf(stderr, "tilefall: no scene named '%s'\n", start.c_str());
     return 2;
   }
-  if (!tf::StartGame(*engine, start)) return 2;
+  std::any level;
+  if (!opt.levelFile.empty()) {
+    // A broken file is refused here, with its errors, rather than in a window that goes home.
+    tf::LevelParseResult parsed = tf::LoadLevelFile(opt.levelFile);
+    if (!parsed.ok()) {
+      for (const auto& e : parsed.errors) std::fprintf(stderr, "tilefall: %s\n", e.c_str());
+      return 2;
+    }
+    level = tf::LevelChoice::File(opt.levelFile);
+  } else if (opt.level > 0) {
+    level = tf::LevelChoice::Number(opt.level);
+  }
+  if (!tf::StartGame(*engine, start, std::move(level))) return 2;
 
 #ifdef __EMSCRIPTEN__
   // The page's animation frames drive the loop; main returns and the runtime stays.

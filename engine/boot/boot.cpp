@@ -1,6 +1,8 @@
 #include "engine/boot/boot.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/audio/audio.h"
@@ -26,7 +28,7 @@ void OpenLogFile(const std::string& dataDir) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxLogBytes) std::rename(path.c_str(), (path + ".1").c_str());
-  Log::SetFile(path);
+  if (!Log::SetFile(path)) Log::Error("log: cannot open '" + path + "': " + std::strerror(errno) + "; this session keeps no log file");
 }
 
 }  // namespace
@@ -36,6 +38,7 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   EngineOptions opt = options;
   if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
   if (EnsureDirectory(opt.dataDir)) OpenLogFile(opt.dataDir);
+  else Log::Error("log: the data directory '" + opt.dataDir + "' is not usable; this session keeps no log file and saves nothing");
 
   auto engine = std::make_unique<Engine>(opt);
   // Each area adds its services here, in frame order.

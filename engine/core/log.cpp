@@ -50,11 +50,12 @@ void Log::Write(LogLevel level, std::string_view msg) {
   }
 }
 
-void Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path) {
   Sink& s = sink();
   std::lock_guard lock(s.mu);
   if (s.file) std::fclose(s.file);
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  return path.empty() || s.file;
 }
 
 void Log::SetStderrLevel(LogLevel level) {

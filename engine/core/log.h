@@ -18,7 +18,7 @@ class Log {
   static void Write(LogLevel level, std::string_view msg);
 
   // Opens (appending) the log file; an empty path closes it.
-  static void SetFile(const std::string& path);
+  static bool SetFile(const std::string& path);  // false when the file cannot be opened
   // Lines below this level are not printed to stderr (the file and listeners get everything).
   static void SetStderrLevel(LogLevel level);
   // Listeners are called on the writing thread, under the sink's lock; keep them short.

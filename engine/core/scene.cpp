@@ -23,12 +23,12 @@ void SceneManager::Register(const std::string& name, SceneBuilder builder) {
   builders_[name] = std::move(builder);
 }
 
-bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode, std::any argument) {
   if (!IsRegistered(name)) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
     return false;
   }
-  pending_.emplace_back(name, mode);
+  pending_.push_back({name, mode, std::move(argument)});
   return true;
 }
 
@@ -65,7 +65,7 @@ void SceneManager::ApplyPending() {
     if (Scene* s = GetSceneByName(n); s && s != persistent_.get()) DoUnload(s);
   auto loads = std::move(pending_);
   pending_.clear();
-  for (auto& [name, mode] : loads) DoLoad(name, mode);
+  for (auto& load : loads) DoLoad(std::move(load));
 }
 
 void SceneManager::DoUnload(Scene* s) {
@@ -83,13 +83,16 @@ void SceneManager::DoUnload(Scene* s) {
   sceneUnloaded.Invoke(name);
 }
 
-void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
+void SceneManager::DoLoad(PendingLoad load) {
+  const std::string& name = load.name;
+  const LoadSceneMode mode = load.mode;
   if (mode == LoadSceneMode::Single) {
     while (!scenes_.empty()) DoUnload(scenes_.back().get());
   }
   auto s = std::make_unique<Scene>();
   s->name_ = name;
   s->loaded_ = true;
+  s->argument_ = std::move(load.argument);
   Scene* raw = s.get();
   scenes_.push_back(std::move(s));
   if (mode == LoadSceneMode::Single || !active_) active_ = raw;

@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@ class Scene {
   const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
   bool isLoaded() const { return loaded_; }
   Object* FindRoot(std::string_view name) const;
+  // What the load was given for this scene to build with (empty when nothing was).
+  const std::any& argument() const { return argument_; }
 
  private:
   friend class SceneManager;
@@ -23,6 +26,7 @@ class Scene {
   friend class Engine;
   std::string name_;
   bool loaded_ = false;
+  std::any argument_;
   std::vector<std::unique_ptr<Object>> roots_;
 };
 
@@ -36,8 +40,9 @@ class SceneManager {
 
   void Register(const std::string& name, SceneBuilder builder);
   bool IsRegistered(const std::string& name) const { return builders_.count(name) > 0; }
-  // Queues a load; returns false (and logs) when no scene of that name is registered.
-  bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  // Queues a load; returns false (and logs) when no scene of that name is registered. The
+  // argument travels with this load only: the builder reads it as scene.argument().
+  bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single, std::any argument = {});
   void UnloadScene(const std::string& name);
 
   Scene* active() const { return active_; }
@@ -61,10 +66,15 @@ class SceneManager {
   void UnloadAll();
 
  private:
-  void DoLoad(const std::string& name, LoadSceneMode mode);
+  struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode;
+    std::any argument;
+  };
+  void DoLoad(PendingLoad load);
   void DoUnload(Scene* s);
   std::map<std::string, SceneBuilder> builders_;
-  std::vector<std::pair<std::string, LoadSceneMode>> pending_;
+  std::vector<PendingLoad> pending_;
   std::vector<std::string> pendingUnloads_;
   std::unique_ptr<Scene> persistent_;
   std::vector<std::unique_ptr<Scene>> scenes_;

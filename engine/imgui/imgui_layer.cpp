@@ -54,6 +54,7 @@ ImGuiLayer::~ImGuiLayer() {
 }
 
 bool ImGuiLayer::wantsPointer() const {
+  if (!visible || idle_) return false;
   ImGuiContext* prev = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(ctx_);
   bool w = visible && ImGui::GetIO().WantCaptureMouse;
@@ -62,6 +63,7 @@ bool ImGuiLayer::wantsPointer() const {
 }
 
 bool ImGuiLayer::wantsKeyboard() const {
+  if (!visible || idle_) return false;
   ImGuiContext* prev = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(ctx_);
   bool w = visible && ImGui::GetIO().WantCaptureKeyboard;
@@ -70,9 +72,24 @@ bool ImGuiLayer::wantsKeyboard() const {
 }
 
 void ImGuiLayer::OnBeginFrame() {
-  ImGui::SetCurrentContext(ctx_);
   Engine& e = Engine::Get();
+  // Hidden, or with nothing to show, the overlay costs nothing: no frame is built.
+  if (!visible || onGui.empty()) {
+    if (auto* es = ui::EventSystem::Current()) es->SetOverlayCapturesPointer(false);
+    if (startedTextInput_)
+      if (Window* w = e.Service<Window>()) w->StopTextInput();
+    startedTextInput_ = false;
+    idle_ = true;
+    return;
+  }
+  ImGui::SetCurrentContext(ctx_);
   ImGuiIO& io = ImGui::GetIO();
+  if (idle_) {
+    // Back from rest: no stale press or key state from before.
+    io.MouseDown[0] = false;
+    releasePending_ = false;
+    idle_ = false;
+  }
   Renderer* r = e.Service<Renderer>();
   io.DisplaySize = ImVec2((float)(r ? r->width() : e.options().windowWidth), (float)(r ? r->height() : e.options().windowHeight));
   float dt = e.time().unscaledDeltaTime;

@@ -13,7 +13,8 @@ namespace eng {
 // its windows each frame from onGui. Input comes from the engine's input (pointer, keys) and
 // the window's text hook; the picture goes through the engine's renderer in the overlay layer,
 // so it is letterboxed with the game and appears in window screenshots. Headless, the frame
-// still runs (tools' logic works in tests) and nothing is drawn.
+// still runs (tools' logic works in tests) and nothing is drawn. Hidden, or with no onGui
+// handler, no frame is built at all.
 class ImGuiLayer : public EngineService {
  public:
   ImGuiLayer();
@@ -40,6 +41,7 @@ class ImGuiLayer : public EngineService {
   ImGuiContext* ctx_ = nullptr;
   TexturePtr font_;
   bool frameOpen_ = false, releasePending_ = false, startedTextInput_ = false;
+  bool idle_ = true;  // no frame built this frame (hidden or nothing to show)
   int textId_ = 0;
   int triangles_ = 0;
 };

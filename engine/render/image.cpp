@@ -139,6 +139,23 @@ std::shared_ptr<Texture> Texture::FromImage(Image img, std::string path) {
   return t;
 }
 
+bool Texture::ReleasePixels() const {
+  if (file.empty() || image.rgba.empty()) return false;
+  std::vector<uint8_t>().swap(image.rgba);
+  return true;
+}
+
+bool Texture::EnsurePixels() const {
+  if (!image.rgba.empty() || image.empty()) return !image.rgba.empty();
+  Image again = file.empty() ? Image{} : Image::LoadPng(file);
+  if (again.width != image.width || again.height != image.height) {
+    Log::Warning("texture '" + path + "' could not be read again from '" + file + "'");
+    return false;
+  }
+  image.rgba = std::move(again.rgba);
+  return true;
+}
+
 std::shared_ptr<Sprite> Sprite::FromTexture(TexturePtr t, float pivotX, float pivotY, float pixelsPerUnit) {
   auto s = std::make_shared<Sprite>();
   if (t) {

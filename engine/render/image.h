@@ -23,8 +23,11 @@ struct Image {
 // A texture: its pixels, kept so that headless rendering and screenshots need no GPU, and
 // a backend-owned handle made on first draw.
 struct Texture {
-  Image image;
+  // Mutable: a renderer that keeps its own copy lets the pixels go (ReleasePixels) and they are
+  // read again from `file` when another one needs them.
+  mutable Image image;
   std::string path;      // resource path it was loaded from, if any
+  std::string file;      // the PNG the pixels were decoded from, if any
   uint64_t id = 0;       // unique per texture, for batching
   void* backend = nullptr;  // e.g. SDL_Texture*, owned by the renderer that made it
   // Expires with the texture, so renderers can drop their uploads of it and never touch a freed one.
@@ -32,6 +35,10 @@ struct Texture {
   int width() const { return image.width; }
   int height() const { return image.height; }
   static std::shared_ptr<Texture> FromImage(Image img, std::string path = {});
+  // Frees the pixels, keeping the size, when they can be read again from `file`.
+  bool ReleasePixels() const;
+  // The pixels are there, read again if they were let go; false (logged) when they cannot be.
+  bool EnsurePixels() const;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

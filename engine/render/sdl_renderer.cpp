@@ -163,9 +163,12 @@ bool SameColor(const Color& a, const Color& b) {
 }  // namespace
 
 SdlCanvas::~SdlCanvas() {
+  if (cacheTexture_) SDL_DestroyTexture(cacheTexture_);
   for (auto& [id, e] : cache_)
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
+
+void SdlCanvas::SetReleaseSources(bool on) { releaseSources_ = on; }
 
 void SdlCanvas::SetSoftTarget(SDL_Surface* s) {
   soft_ = SoftSurface{};
@@ -181,6 +184,7 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     cache_.erase(it);
   }
+  if (!t.EnsurePixels()) return nullptr;
   const Image& img = t.image;
   // Uploads use the renderer's native ARGB order so the software blitters take their fast path.
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
@@ -210,6 +214,8 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
     PremultiplyArgb(argb.data(), argb.size());
     e.pixels = std::move(argb);
   }
+  // The window's renderer holds the picture now; a screenshot reads the file again.
+  if (releaseSources_) t.ReleasePixels();
   auto& slot = cache_[t.id] = std::move(e);
   return &slot;
 }
@@ -295,7 +301,9 @@ void SdlCanvas::BeginBatch(SDL_Texture* tex) {
 // bottom-left, and it cannot turn the picture. So such quads are put in that order (or
 // drawn by the own rasteriser when drawing to a surface), and a quad whose picture is turned
 // a quarter is nudged off the blit path.
-bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
+// The corners (top-left, top-right, bottom-right, bottom-left) of two triangles that make one
+// axis-aligned rectangle; false when they make anything else.
+bool RectCorners(const Vertex* v, const int* six, int corner[4]) {
   int uniq[4], nu = 0;
   for (int k = 0; k < 6; ++k) {
     bool seen = false;
@@ -314,7 +322,7 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
     maxY = std::max(maxY, v[uniq[j]].y);
   }
   if (Near(minX, maxX) || Near(minY, maxY)) return false;
-  int corner[4] = {-1, -1, -1, -1};  // TL, TR, BR, BL
+  for (int j = 0; j < 4; ++j) corner[j] = -1;
   for (int j = 0; j < 4; ++j) {
     const Vertex& p = v[uniq[j]];
     bool l = Near(p.x, minX), r = Near(p.x, maxX), t = Near(p.y, minY), b = Near(p.y, maxY);
@@ -327,7 +335,13 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
   auto inSecond = [&](int vi) { return six[3] == vi || six[4] == vi || six[5] == vi; };
   bool diagA = inFirst(corner[0]) && inSecond(corner[0]) && inFirst(corner[2]) && inSecond(corner[2]);
   bool diagB = inFirst(corner[1]) && inSecond(corner[1]) && inFirst(corner[3]) && inSecond(corner[3]);
-  if (!diagA && !diagB) return false;
+  return diagA || diagB;
+}
+
+bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
+  int corner[4];
+  if (!RectCorners(v, six, corner)) return false;
+  float minX = v[corner[0]].x, minY = v[corner[0]].y, maxX = v[corner[2]].x, maxY = v[corner[2]].y;
   const Vertex &tl = v[corner[0]], &tr = v[corner[1]], &br = v[corner[2]], &bl = v[corner[3]];
   bool upright = !tex || (Near(tl.u, bl.u) && Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v));
   bool uniform = SameColor(tl.color, tr.color) && SameColor(tl.color, br.color) && SameColor(tl.color, bl.color);
@@ -349,9 +363,31 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
     ++stats_.softRects;
     return true;
   }
+  Vertex q[4] = {tl, tr, br, bl};
+  if (upright && uniform) {
+    // Only the part inside the view goes to SDL: a background far larger than the screen
+    // then costs what shows of it.
+    const ClipRect& view = clipped_ ? clip_ : target_;
+    float vx0 = (float)view.x, vy0 = (float)view.y, vx1 = (float)(view.x + view.w), vy1 = (float)(view.y + view.h);
+    if (maxX <= vx0 || maxY <= vy0 || minX >= vx1 || minY >= vy1) return true;
+    float x0 = std::max(minX, vx0), y0 = std::max(minY, vy0), x1 = std::min(maxX, vx1), y1 = std::min(maxY, vy1);
+    if (x0 > minX || y0 > minY || x1 < maxX || y1 < maxY) {
+      auto u = [&](float x) { return tl.u + (tr.u - tl.u) * (x - minX) / (maxX - minX); };
+      auto w = [&](float y) { return tl.v + (bl.v - tl.v) * (y - minY) / (maxY - minY); };
+      const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+      for (int j = 0; j < 4; ++j) {
+        q[j].x = xs[j];
+        q[j].y = ys[j];
+        if (tex) {
+          q[j].u = u(xs[j]);
+          q[j].v = w(ys[j]);
+        }
+      }
+    }
+  }
   BeginBatch(tex ? tex->texture : nullptr);
   int base = (int)batchVerts_.size();
-  for (int j = 0; j < 4; ++j) batchVerts_.push_back(ToSdl(v[corner[j]]));
+  for (const Vertex& c : q) batchVerts_.push_back(ToSdl(c));
   if (!upright) batchVerts_[base + 1].position.x += 0.02f;
   batchIdx_.insert(batchIdx_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
   return true;
@@ -383,35 +419,215 @@ void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, E
   }
 }
 
-void SdlCanvas::Draw(const DrawList& list, Color clear) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
-  // Fill the picture only: a letterboxed window keeps its bars.
+int SdlCanvas::FirstSeen(const DrawList& list, const std::vector<int>& order, const ClipRect& target) {
+  const auto& cmds = list.cmds();
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  for (int k = (int)order.size() - 1; k >= 0; --k) {
+    const auto& c = cmds[order[k]];
+    if (c.indexCount != 6) continue;
+    if (c.clipped && (c.clip.x > target.x || c.clip.y > target.y || c.clip.x + c.clip.w < target.x + target.w ||
+                      c.clip.y + c.clip.h < target.y + target.h))
+      continue;
+    const Vertex* v = &verts[c.firstVertex];
+    int corner[4];
+    if (!RectCorners(v, &idx[c.firstIndex], corner)) continue;
+    if (v[corner[0]].x > target.x + 0.01f || v[corner[0]].y > target.y + 0.01f ||
+        v[corner[2]].x < target.x + target.w - 0.01f || v[corner[2]].y < target.y + target.h - 0.01f)
+      continue;
+    bool solid = true;
+    for (int j : corner) solid &= ToByte(v[j].color.a) == 255;
+    if (!solid) continue;
+    if (c.texture) {
+      if (c.textureAlive.expired()) continue;
+      Entry* e = Upload(*c.texture);
+      if (!e || !e->opaque) continue;
+    }
+    return k;
+  }
+  return -1;
+}
+
+void SdlCanvas::Draw(const DrawList& list, Color clear, bool window) {
   stats_ = DrawStats{};
+  SDL_RenderSetClipRect(renderer_, nullptr);
   int w = 0, h = 0;
   SDL_RenderGetLogicalSize(renderer_, &w, &h);
-  if (w <= 0 || h <= 0) {
-    SDL_RenderClear(renderer_);
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-  } else {
-    SDL_Rect all{0, 0, w, h};
-    SDL_RenderFillRect(renderer_, &all);
+  const bool logical = w > 0 && h > 0;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (!logical) {
+    w = ow;
+    h = oh;
   }
-  stats_.pixels += (double)w * h;
-  const ClipRect target{0, 0, w, h};
+  if (target_.w != w || target_.h != h) InvalidateCache();
+  target_ = ClipRect{0, 0, w, h};
+  const std::vector<int> order = list.SortedOrder();
+  // An opaque picture over the whole screen hides everything drawn before it, the clear too.
+  const int first = FirstSeen(list, order, target_);
+  if (window) {
+    // Bars outside the picture are black whatever the clear colour is; without bars the
+    // picture covers the window.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (std::abs(w * sx - ow) >= 1 || std::abs(h * sy - oh) >= 1) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
+      stats_.pixels += (double)ow * oh;
+    }
+  }
+  if (first < 0) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+    // Fill the picture only: a letterboxed window keeps its bars.
+    if (!logical) {
+      SDL_RenderClear(renderer_);
+    } else {
+      SDL_Rect all{0, 0, w, h};
+      SDL_RenderFillRect(renderer_, &all);
+    }
+    stats_.pixels += (double)w * h;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   sdlPending_ = true;
   batchVerts_.clear();
   batchIdx_.clear();
   batchTex_ = nullptr;
   batchClipped_ = false;
+  const size_t start = first < 0 ? 0 : first;
+  size_t drawn = start;
+  if (first >= 0 && !noCache_) {
+    size_t still = StillPrefix(list, order, start);
+    if (cacheValid_) {
+      drawn = start + cacheKeys_.size();
+    } else if (still > 0) {
+      // Worth keeping: drawn once into the kept picture, which then goes on screen.
+      if (soft_.pixels) {
+        DrawRange(list, order, start, start + still);
+        cacheValid_ = StoreCache(w, h);
+      } else if (BeginCacheTexture(w, h)) {
+        DrawRange(list, order, start, start + still);
+        Flush();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        cacheValid_ = true;
+        ShowCache();
+      } else {
+        DrawRange(list, order, start, start + still);
+      }
+      drawn = start + still;
+    }
+  } else {
+    cacheValid_ = false;
+    lastKeys_.clear();
+  }
+  DrawRange(list, order, drawn, order.size());
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (soft_.pixels) SDL_RenderFlush(renderer_);
+}
 
+namespace {
+// What a command draws, in 64 bits: layer, texture, clip, vertices and indices.
+uint64_t CommandKey(const DrawList& list, const DrawList::Cmd& c) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = (const unsigned char*)p;
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(&c.layer, sizeof c.layer);
+  mix(&c.textureId, sizeof c.textureId);
+  mix(&c.clipped, sizeof c.clipped);
+  if (c.clipped) mix(&c.clip, sizeof c.clip);
+  mix(&c.vertexCount, sizeof c.vertexCount);
+  mix(&list.vertices()[c.firstVertex], sizeof(Vertex) * c.vertexCount);
+  mix(&list.indices()[c.firstIndex], sizeof(int) * c.indexCount);
+  return h;
+}
+}  // namespace
+
+size_t SdlCanvas::StillPrefix(const DrawList& list, const std::vector<int>& order, size_t start) {
+  keys_.clear();
+  for (size_t k = start; k < order.size(); ++k) keys_.push_back(CommandKey(list, list.cmds()[order[k]]));
+  // The picture below what moves is kept from an earlier frame: the background, and the
+  // pieces at rest, are then drawn once instead of every frame.
+  size_t n = 0;
+  if (cacheValid_ && cacheKeys_.size() <= keys_.size() &&
+      std::equal(cacheKeys_.begin(), cacheKeys_.end(), keys_.begin())) {
+    n = cacheKeys_.size();
+  } else {
+    cacheValid_ = false;
+    // What stayed the same since the last frame is likely to stay a while longer.
+    while (n < keys_.size() && n < lastKeys_.size() && keys_[n] == lastKeys_[n]) ++n;
+    cacheKeys_.assign(keys_.begin(), keys_.begin() + n);
+  }
+  lastKeys_.swap(keys_);
+  if (cacheValid_) {
+    stats_.cached = (int)cacheKeys_.size();
+    ShowCache();
+  }
+  return n;
+}
+
+void SdlCanvas::ShowCache() {
+  Flush();
+  if (soft_.pixels) {
+    if (sdlPending_) SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
+    for (int y = 0; y < soft_.h; ++y)
+      std::copy_n(cachePixels_.data() + (size_t)y * soft_.w, soft_.w, soft_.pixels + (size_t)y * soft_.pitch);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Rect all{0, 0, target_.w, target_.h};
+    SDL_RenderCopy(renderer_, cacheTexture_, nullptr, &all);
+    sdlPending_ = true;
+  }
+  stats_.pixels += (double)target_.w * target_.h;
+}
+
+bool SdlCanvas::StoreCache(int w, int h) {
+  Flush();
+  if (sdlPending_) SDL_RenderFlush(renderer_);
+  sdlPending_ = false;
+  cachePixels_.resize((size_t)soft_.w * soft_.h);
+  for (int y = 0; y < soft_.h; ++y)
+    std::copy_n(soft_.pixels + (size_t)y * soft_.pitch, soft_.w, cachePixels_.data() + (size_t)y * soft_.w);
+  return true;
+}
+
+bool SdlCanvas::BeginCacheTexture(int w, int h) {
+  Flush();
+  if (!cacheTexture_ || cacheW_ != w || cacheH_ != h) {
+    if (cacheTexture_) SDL_DestroyTexture(cacheTexture_);
+    cacheTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    cacheW_ = w;
+    cacheH_ = h;
+    if (!cacheTexture_) {
+      noCache_ = true;  // this renderer cannot draw into textures: everything is drawn every frame
+      return false;
+    }
+    SDL_SetTextureBlendMode(cacheTexture_, SDL_BLENDMODE_NONE);
+  }
+  if (SDL_SetRenderTarget(renderer_, cacheTexture_) != 0) {
+    noCache_ = true;
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void SdlCanvas::InvalidateCache() {
+  cacheValid_ = false;
+  cacheKeys_.clear();
+  lastKeys_.clear();
+}
+
+void SdlCanvas::DrawRange(const DrawList& list, const std::vector<int>& order, size_t from, size_t to) {
   const auto& cmds = list.cmds();
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
-  for (int ci : list.SortedOrder()) {
-    const auto& c = cmds[ci];
+  const ClipRect target = target_;
+  for (size_t k = from; k < to; ++k) {
+    const auto& c = cmds[order[k]];
     Entry* tex = nullptr;
     if (c.texture) {
       auto alive = c.textureAlive.lock();
@@ -430,9 +646,6 @@ void SdlCanvas::Draw(const DrawList& list, Color clear) {
     stats_.pixels += CoveredPixels(&verts[c.firstVertex], &idx[c.firstIndex], c.indexCount, within);
     AppendCommand(&verts[c.firstVertex], c.vertexCount, &idx[c.firstIndex], c.indexCount, tex);
   }
-  Flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  if (soft_.pixels) SDL_RenderFlush(renderer_);
 }
 
 // ---------------------------------------------------------------- pixels and PNG

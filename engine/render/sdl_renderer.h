@@ -52,6 +52,7 @@ struct DrawStats {
   int commands = 0;       // submitted commands drawn
   int geometryCalls = 0;  // SDL_RenderGeometry calls after batching
   int softRects = 0;      // rectangles drawn by the own rasteriser
+  int cached = 0;         // commands shown from the picture kept from an earlier frame
   double pixels = 0;
 };
 
@@ -66,9 +67,14 @@ class SdlCanvas {
 
   // Drawing to a plain surface: upright rectangles are then drawn by the own rasteriser.
   void SetSoftTarget(SDL_Surface* s);
-  void Draw(const DrawList& list, Color clear);
+  // On: textures that can be read again from their files give up their pixels once uploaded.
+  void SetReleaseSources(bool on);
+  // Drawing a window also clears the bars a letterboxed picture leaves.
+  void Draw(const DrawList& list, Color clear, bool window = false);
   // Frees uploads whose Texture no longer exists.
   void Sweep();
+  // Forgets the picture kept of what did not change (its texture's contents were lost).
+  void InvalidateCache();
   int cachedTextures() const { return (int)cache_.size(); }
   SDL_Renderer* sdl() const { return renderer_; }
   // The cost of the last Draw.
@@ -96,6 +102,15 @@ class SdlCanvas {
   void Flush();
   void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex);
   bool AppendRect(const Vertex* v, const int* six, Entry* tex);
+  // Position in `order` of the last command that covers the target opaquely, or -1.
+  int FirstSeen(const DrawList& list, const std::vector<int>& order, const ClipRect& target);
+  // How many commands from `start` on are as they were (when the kept picture holds them, it
+  // is shown and cacheValid_ stays set).
+  size_t StillPrefix(const DrawList& list, const std::vector<int>& order, size_t start);
+  void DrawRange(const DrawList& list, const std::vector<int>& order, size_t from, size_t to);
+  bool StoreCache(int w, int h);
+  bool BeginCacheTexture(int w, int h);
+  void ShowCache();
 
   SDL_Renderer* renderer_;
   SoftSurface soft_;
@@ -110,6 +125,15 @@ class SdlCanvas {
   bool sdlPending_ = false;
   std::vector<int> remap_;
   DrawStats stats_;
+  ClipRect target_;
+  bool releaseSources_ = false;
+  // The picture of the commands that stayed the same, from the opaque one that covers the
+  // screen on: pixels for the own rasteriser, a target texture for a window.
+  std::vector<uint64_t> keys_, lastKeys_, cacheKeys_;
+  bool cacheValid_ = false, noCache_ = false;
+  std::vector<uint32_t> cachePixels_;
+  SDL_Texture* cacheTexture_ = nullptr;
+  int cacheW_ = 0, cacheH_ = 0;
 };
 
 // Pixels of the triangles of one command inside a rectangle, for DrawStats.
@@ -139,6 +163,7 @@ class SoftwareRenderer : public Renderer {
   int cachedTextures() const { return canvas_ ? canvas_->cachedTextures() : 0; }
   // The cost of the last frame drawn.
   const DrawStats& lastStats() const;
+  SdlCanvas* canvas() const { return canvas_.get(); }
 
  private:
   int width_, height_;

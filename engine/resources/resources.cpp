@@ -104,7 +104,10 @@ TexturePtr Resources::LoadTexture(const std::string& path) {
     if (IsSafePath(path)) Log::Warning("resources: no texture '" + path + "'");
   } else {
     Image img = Image::LoadPng(file);  // logs what is wrong with it
-    if (!img.empty()) result = Texture::FromImage(std::move(img), path);
+    if (!img.empty()) {
+      result = Texture::FromImage(std::move(img), path);
+      result->file = file;
+    }
   }
   // Misses are remembered too, so a missing texture drawn every frame warns once.
   textures_[path] = result;

@@ -36,13 +36,15 @@ struct SeqTask;
 // because the scheduler could not tell where the sequence is suspended.
 struct SeqAwaitableTag {};
 
+// The member-pointer form (rather than a call of `operator co_await` in the requirement)
+// keeps the header readable to static analysers that cannot parse such a call.
 template <class A>
 concept SeqAwaitable =
     std::is_base_of_v<SeqAwaitableTag, std::remove_cvref_t<A>> ||
-    requires(A&& a) {
-      { std::forward<A>(a).operator co_await() };
+    requires {
       requires std::is_base_of_v<SeqAwaitableTag,
-                                 std::remove_cvref_t<decltype(std::forward<A>(a).operator co_await())>>;
+                                 std::remove_cvref_t<std::invoke_result_t<
+                                     decltype(&std::remove_cvref_t<A>::operator co_await), A>>>;
     };
 
 struct PromiseBase {

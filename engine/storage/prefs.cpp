@@ -9,6 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <variant>
 
@@ -36,6 +37,21 @@ bool IsRegularFile(const std::string& p) {
 
 enum class OpenResult { Ok, Corrupt, Failed };
 
+// A path as a URI file name: the characters a URI gives meaning to are escaped.
+std::string UriPath(const std::string& p) {
+  std::string out;
+  for (unsigned char c : p) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
+
 std::string TimestampSuffix() {
   // The engine's clock when one runs (tests move it); the machine's otherwise.
   int64_t secs;
@@ -59,7 +75,8 @@ struct PrefStore::Impl {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
   bool persistent = false;
-  bool reportedWriteFailure = false;
+  bool readOnly = false;           // the file could be read but not written (a read-only folder)
+  std::set<int> reportedFailures;  // SQLite error kinds already logged
   mutable std::mutex mu;
   std::unordered_map<std::string, Value> cache;
 
@@ -85,16 +102,18 @@ struct PrefStore::Impl {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::Corrupt : OpenResult::Failed;
   }
 
-  // Opens the file and loads every row.
-  OpenResult TryOpen(std::string& why) {
+  // Opens the file and loads every row. Read-only, nothing is created or changed, and the
+  // file is taken as it is (no journal files can be made beside it).
+  OpenResult TryOpen(std::string& why, bool readOnlyOpen = false) {
     cache.clear();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-      return Fail(why);
-    }
+    int rc = readOnlyOpen ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &db,
+                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                          : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Fail(why);
     sqlite3_busy_timeout(db, 2000);
     // WAL with NORMAL sync: each set is committed to the file before it returns, so a
     // killed process keeps it; only a power cut may lose the last few.
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")) {
+    if (!readOnlyOpen && (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))) {
       return Fail(why);
     }
     sqlite3_stmt* check = nullptr;
@@ -117,14 +136,15 @@ struct PrefStore::Impl {
     }
     sqlite3_finalize(check);
     if (!healthy) return OpenResult::Corrupt;
-    if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
+    if (!readOnlyOpen &&
+        !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
       return Fail(why);
     }
     sqlite3_stmt* all = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
       return Fail(why);
     }
-    int rc;
+    rc = SQLITE_OK;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
       const void* k = sqlite3_column_blob(all, 0);
       std::string key(k ? (const char*)k : "", (size_t)sqlite3_column_bytes(all, 0));
@@ -143,6 +163,7 @@ struct PrefStore::Impl {
     if (rc != SQLITE_DONE) {
       return Fail(why);
     }
+    if (readOnlyOpen) return OpenResult::Ok;
     if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
                            &upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &erase, nullptr) != SQLITE_OK) {
@@ -177,6 +198,16 @@ struct PrefStore::Impl {
       return;
     }
     Close();
+    // A store that can be read but not written (a read-only folder) still has the player's
+    // values: use them, and refuse only the writes.
+    std::string readWhy;
+    if (r == OpenResult::Failed && IsRegularFile(path) && TryOpen(readWhy, true) == OpenResult::Ok) {
+      readOnly = true;
+      Log::Error("prefs: '" + path + "' can only be read (" + why +
+                 "); the stored values are used, but changes are not saved this session");
+      return;
+    }
+    Close();
     if (r == OpenResult::Corrupt && IsRegularFile(path) && MoveAside(why)) {
       if (TryOpen(why) == OpenResult::Ok) {
         persistent = true;
@@ -188,14 +219,16 @@ struct PrefStore::Impl {
     cache.clear();
   }
 
+  // One line per kind of failure, not one per tap; a new kind is news.
   void WriteFailed(const std::string& key) {
-    if (reportedWriteFailure) return;  // one line, not one per tap
-    reportedWriteFailure = true;
-    Log::Error("prefs: cannot save '" + key + "' to '" + path + "': " + Err());
+    if (!reportedFailures.insert(sqlite3_errcode(db) & 0xff).second) return;
+    Log::Error("prefs: cannot save '" + key + "' to '" + path + "': " + Err() +
+               "; the value is kept for this session only (further failures like this one are not logged)");
   }
 
-  void Put(const std::string& key, Value v) {
+  bool Put(const std::string& key, Value v) {
     std::lock_guard lock(mu);
+    bool saved = false;
     if (persistent) {
       sqlite3_reset(upsert);
       sqlite3_bind_text(upsert, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
@@ -210,12 +243,14 @@ struct PrefStore::Impl {
         sqlite3_bind_int(upsert, 2, kString);
         sqlite3_bind_text(upsert, 3, s.data(), (int)s.size(), SQLITE_TRANSIENT);
       }
-      if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed(key);
+      saved = sqlite3_step(upsert) == SQLITE_DONE;
+      if (!saved) WriteFailed(key);
       sqlite3_reset(upsert);
       sqlite3_clear_bindings(upsert);
       NoteDataWritten();
     }
     cache[key] = std::move(v);
+    return saved;
   }
 
   const Value* Find(const std::string& key) const {
@@ -232,10 +267,11 @@ PrefStore::PrefStore(const std::string& path) : impl_(std::make_unique<Impl>()) 
 PrefStore::~PrefStore() = default;
 
 bool PrefStore::ok() const { return impl_->persistent; }
+bool PrefStore::readOnly() const { return impl_->readOnly; }
 
-void PrefStore::SetInt(const std::string& key, int value) { impl_->Put(key, (int64_t)value); }
-void PrefStore::SetFloat(const std::string& key, float value) { impl_->Put(key, (double)value); }
-void PrefStore::SetString(const std::string& key, const std::string& value) { impl_->Put(key, value); }
+bool PrefStore::SetInt(const std::string& key, int value) { return impl_->Put(key, (int64_t)value); }
+bool PrefStore::SetFloat(const std::string& key, float value) { return impl_->Put(key, (double)value); }
+bool PrefStore::SetString(const std::string& key, const std::string& value) { return impl_->Put(key, value); }
 
 int PrefStore::GetInt(const std::string& key, int def) const {
   std::lock_guard lock(impl_->mu);
@@ -263,23 +299,28 @@ bool PrefStore::HasKey(const std::string& key) const {
   return impl_->Find(key) != nullptr;
 }
 
-void PrefStore::DeleteKey(const std::string& key) {
+bool PrefStore::DeleteKey(const std::string& key) {
   std::lock_guard lock(impl_->mu);
-  if (!impl_->cache.erase(key) || !impl_->persistent) return;
+  if (!impl_->cache.erase(key)) return true;
+  if (!impl_->persistent) return false;
   sqlite3_reset(impl_->erase);
   sqlite3_bind_text(impl_->erase, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
-  if (sqlite3_step(impl_->erase) != SQLITE_DONE) impl_->WriteFailed(key);
+  bool saved = sqlite3_step(impl_->erase) == SQLITE_DONE;
+  if (!saved) impl_->WriteFailed(key);
   sqlite3_reset(impl_->erase);
   sqlite3_clear_bindings(impl_->erase);
   NoteDataWritten();
+  return saved;
 }
 
-void PrefStore::DeleteAll() {
+bool PrefStore::DeleteAll() {
   std::lock_guard lock(impl_->mu);
   impl_->cache.clear();
-  if (!impl_->persistent) return;
-  if (!impl_->Exec("DELETE FROM prefs")) impl_->WriteFailed("*");
+  if (!impl_->persistent) return false;
+  bool saved = impl_->Exec("DELETE FROM prefs");
+  if (!saved) impl_->WriteFailed("*");
   NoteDataWritten();
+  return saved;
 }
 
 PrefStore& Prefs() {

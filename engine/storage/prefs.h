@@ -11,20 +11,24 @@ namespace eng {
 class PrefStore {
  public:
   // Opens (creating) the store file; on a corrupt file, it is moved aside with a logged error
-  // and a fresh store is started.
+  // and a fresh store is started. A file that can be read but not written (a read-only
+  // folder) gives its values, and the writes are refused with one logged line.
   explicit PrefStore(const std::string& path);
   ~PrefStore();
-  bool ok() const;
+  bool ok() const;        // every change is written to the file
+  bool readOnly() const;  // the stored values were read, but changes stay in memory
 
-  void SetInt(const std::string& key, int value);
-  void SetFloat(const std::string& key, float value);
-  void SetString(const std::string& key, const std::string& value);
+  // The setters and deletes keep the value in memory and return false when it did not reach
+  // the file; each kind of failure is logged once.
+  bool SetInt(const std::string& key, int value);
+  bool SetFloat(const std::string& key, float value);
+  bool SetString(const std::string& key, const std::string& value);
   int GetInt(const std::string& key, int def = 0) const;
   float GetFloat(const std::string& key, float def = 0.f) const;
   std::string GetString(const std::string& key, const std::string& def = "") const;
   bool HasKey(const std::string& key) const;
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+  bool DeleteKey(const std::string& key);
+  bool DeleteAll();
 
  private:
   struct Impl;

@@ -35,6 +35,10 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   // A desktop window should not stop the screensaver or grab the compositor.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL's software renderer in a window shows its picture through the window's own frame
+  // buffer; left to itself SDL would put that on a GL texture, loading the whole GL stack
+  // (some 90 MB under a software GL) to copy a picture that X can take as it is.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   const int64_t tVideo = UnixMicros();
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -52,6 +56,7 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
   // The picture keeps its aspect and is centred with bars; SDL maps pointer events into it.
   SDL_RenderSetLogicalSize(renderer_, width_, height_);
   canvas_ = std::make_unique<SdlCanvas>(renderer_);
+  canvas_->SetReleaseSources(true);
   SDL_StopTextInput();  // on by default in SDL2; only the input field turns it on
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
@@ -83,12 +88,14 @@ void SdlWindow::DrawTriangles(int layer, const Texture* texture, const Vertex* v
 void SdlWindow::DrawFrame() {
   // Nobody sees a minimised window; drawing it would only spend the battery.
   if (!canvas_ || minimized_) return;
-  // Bars outside the picture are black whatever the clear colour is.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);  // the whole window, ignoring the viewport
-  canvas_->Draw(current_, clearColor_);
+  canvas_->Draw(current_, clearColor_, true);
   stats_ = canvas_->stats();
-  stats_.pixels += (double)pixelWidth() * pixelHeight();
+}
+
+void SdlWindow::RenderList(const DrawList& list) {
+  if (!canvas_) return;
+  canvas_->Draw(list, clearColor_, true);
+  stats_ = canvas_->stats();
 }
 
 Image SdlWindow::ReadWindowPixels() const {
@@ -105,7 +112,7 @@ void SdlWindow::Present() {
     SDL_RenderPresent(renderer_);
     ++presented_;
     if (frameLog_)
-      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f\n", (long long)UnixMicros(), stats_.commands,
+      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f\n", (long long)UnixMicros(), stats_.commands + stats_.cached,
                    stats_.geometryCalls, stats_.softRects, stats_.pixels);
     dirty_ = false;
     lastClear_ = clearColor_;
@@ -210,11 +217,15 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
+      if (canvas_) canvas_->InvalidateCache();
       dirty_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every upload is gone with the device; start the cache afresh.
-      if (renderer_) canvas_ = std::make_unique<SdlCanvas>(renderer_);
+      if (renderer_) {
+        canvas_ = std::make_unique<SdlCanvas>(renderer_);
+        canvas_->SetReleaseSources(true);
+      }
       dirty_ = true;
       break;
     // Touches arrive as mouse events too (SDL synthesises them), so the pointer follows

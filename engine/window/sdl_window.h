@@ -56,6 +56,9 @@ class SdlWindow : public Renderer, public Window {
   int64_t presentedFrames() const { return presented_; }
   // The cost of the last frame drawn (its window-wide clear included).
   const DrawStats& lastStats() const { return stats_; }
+  // Draws a given list as a frame (to be presented), leaving this frame's submissions be.
+  void RenderList(const DrawList& list);
+  SdlCanvas* canvas() const { return canvas_.get(); }
 
  private:
   void SetPaused(bool p);

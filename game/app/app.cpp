@@ -1,8 +1,8 @@
 #include "game/app/app.h"
 
 #include "engine/core/engine.h"
+#include "game/app/scene_element/scene_element_manager.h"
 #include "game/core/ldebug.h"
-#include "game/app/systems.h"
 
 namespace tf {
 
@@ -12,35 +12,21 @@ App::Boot::Boot() {
   uint32_t seed = e.options().hasSeed ? e.options().seed : (uint32_t)e.clock().Local().millisecond;
   LDebug::Log("App instantiate. seed:" + std::to_string(seed));
   e.random().Seed(seed);
-  // The scene element manager is created here once the scene element framework exists.
+  SceneElementManager::Instance().Init();
   e.time().targetFrameRate = 60;
 }
 
 App::App() : SceneManager(tf::SceneManager::ActiveSceneName()) { InitSystem(); }
 
 void App::InitSystem() {
-  SystemGroup.RegisterSystem(std::make_unique<LocalUserSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<StarChestSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<LevelChestSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<RewardSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<HealthSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<RatingSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<CheckinSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<CatSystem>());
-  SystemGroup.RegisterSystem(std::make_unique<UIGuideSystem>());
+  if (!installer_) {
+    LDebug::LogError("App", "no system installer: the game's systems are not registered");
+    return;
+  }
+  installer_(SystemGroup);
 }
 
-void App::UnloadSystem() {
-  SystemGroup.UnregisterSystem<LocalUserSystem>();
-  SystemGroup.UnregisterSystem<StarChestSystem>();
-  SystemGroup.UnregisterSystem<LevelChestSystem>();
-  SystemGroup.UnregisterSystem<RewardSystem>();
-  SystemGroup.UnregisterSystem<HealthSystem>();
-  SystemGroup.UnregisterSystem<RatingSystem>();
-  SystemGroup.UnregisterSystem<CheckinSystem>();
-  SystemGroup.UnregisterSystem<CatSystem>();
-  SystemGroup.UnregisterSystem<UIGuideSystem>();
-}
+void App::UnloadSystem() { SystemGroup.UnregisterAll(); }
 
 void App::OnDispose() {
   UnloadSystem();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "game/app/app_currency_model.h"
 #include "game/app/app_model.h"
 #include "game/app/local_user_data.h"
@@ -16,6 +18,11 @@ class App : public Singleton<App> {
   // Registers the nine game systems in their fixed order (each Init runs at once).
   void InitSystem();
   void UnloadSystem();
+
+  // The systems are defined in the libraries above this one (lives and rewards in meta, cats
+  // in cats ...), so the game's entry tells App how to register them, before App is built.
+  using SystemInstaller = std::function<void(tf::SystemGroup&)>;
+  static void SetSystemInstaller(SystemInstaller installer) { installer_ = std::move(installer); }
 
  private:
   // Seeds the generator and fixes the frame rate before any model is built.
@@ -39,6 +46,7 @@ class App : public Singleton<App> {
  private:
   friend class Singleton<App>;
   App();
+  static inline SystemInstaller installer_;
 };
 
 }  // namespace tf

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "game/core/data_formater.h"
+
 namespace tf {
 namespace {
 
@@ -22,6 +24,7 @@ std::string Usage() {
          "  --headless           no window and no sound; the frame clock runs as fast as it can\n"
          "  --frames N           stop after N frames\n"
          "  --seed S             seed the game's random generator\n"
+         "  --now \"yyyy-MM-dd HH:mm:ss\"  start the wall clock at this local time (also TILEFALL_NOW)\n"
          "  --scene NAME         start from the named scene\n"
          "  --level N            start level N\n"
          "  --screenshot FILE    save the last frame as a PNG (with --frames)\n"
@@ -32,11 +35,11 @@ std::string Usage() {
          "  --bot NAME           autoplay: how the computer plays: greedy (default), strong or casual\n"
          "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
          "  --record FILE        autoplay: write the moves of the game to FILE\n"
-         "  --level-file PATH    autoplay: play this level file instead of a shipped level\n"
+         "  --level-file PATH    play this level file instead of a shipped level\n"
          "  --dump-board         autoplay: print the final grid as JSON after each game\n";
 }
 
-CliResult ParseCommandLine(const std::vector<std::string>& args) {
+CliResult ParseCommandLine(const std::vector<std::string>& args, const std::string& nowFromEnvironment) {
   LaunchOptions o;
   o.engine.headless = false;
   o.engine.manualClock = false;
@@ -86,6 +89,10 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, s)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + v + "'");
       o.engine.seed = s;
       o.engine.hasSeed = true;
+    } else if (a == "--now") {
+      auto t = value(v) ? DataFormater::ParseDateTime(v) : std::nullopt;
+      if (!t) return fail("--now needs a local time such as \"2026-03-14 09:30:00\", got '" + v + "'");
+      o.now = t;
     } else if (a == "--window") {
       int w = 0, h = 0;
       auto x = value(v) ? v.find('x') : std::string::npos;
@@ -98,10 +105,17 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (!o.now && !nowFromEnvironment.empty()) {
+    o.now = DataFormater::ParseDateTime(nowFromEnvironment);
+    if (!o.now)
+      return fail(std::string(kNowVariable) + " needs a local time such as \"2026-03-14 09:30:00\", got '" +
+                  nowFromEnvironment + "'");
+  }
   if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
   const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
-                            !o.levelFile.empty() || o.dumpBoard;
-  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record, --level-file and --dump-board need --autoplay");
+                            o.dumpBoard;
+  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record and --dump-board need --autoplay");
+  if (o.level != 0 && !o.levelFile.empty()) return fail("--level and --level-file cannot both be given");
   if (o.autoplay) {
     if (!o.engine.headless) return fail("--autoplay needs --headless");
     if (o.level == 0 && o.levelFile.empty()) return fail("--autoplay needs --level N or --level-file PATH");
@@ -111,6 +125,11 @@ CliResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("--record would overwrite the --moves file");
   }
   return CliResult{o, {}};
+}
+
+void ApplyStartTime(eng::WallClock& clock, const eng::LocalDateTime& now) {
+  clock.SetFixed(clock.FromLocal(now) * 1000);
+  clock.UseSystem();
 }
 
 }  // namespace tf

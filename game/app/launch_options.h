@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 
 namespace tf {
 
@@ -23,14 +24,22 @@ struct LaunchOptions {
   std::string levelFile;       // play this level file instead of a shipped level
   bool dumpBoard = false;      // print the final grid after each game
   bool help = false;
+  // The wall clock starts at this local time and runs on from there (--now or TILEFALL_NOW).
+  std::optional<eng::LocalDateTime> now;
 };
+
+// The environment variable that does what --now does, for scripted runs; --now wins.
+inline constexpr const char* kNowVariable = "TILEFALL_NOW";
 
 struct CliResult {
   std::optional<LaunchOptions> options;  // empty on an error
   std::string error;
 };
 
-CliResult ParseCommandLine(const std::vector<std::string>& args);
+// `nowFromEnvironment` is the value of TILEFALL_NOW (empty when unset).
+CliResult ParseCommandLine(const std::vector<std::string>& args, const std::string& nowFromEnvironment = {});
+// Starts the engine's wall clock at the asked local time; it then runs on.
+void ApplyStartTime(eng::WallClock& clock, const eng::LocalDateTime& now);
 std::string Usage();
 
 }  // namespace tf

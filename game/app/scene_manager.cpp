@@ -1,5 +1,7 @@
 #include "game/app/scene_manager.h"
 
+#include <utility>
+
 #include "engine/core/engine.h"
 #include "game/core/ldebug.h"
 
@@ -13,14 +15,17 @@ std::string SceneManager::ActiveSceneName() {
   return s ? s->name() : std::string();
 }
 
-bool SceneManager::LoadScene(const std::string& sceneName, eng::LoadSceneMode mode) {
+bool SceneManager::LoadScene(const std::string& sceneName, eng::LoadSceneMode mode, std::any argument) {
   PreviousScene = CurrentScene;
   CurrentScene = sceneName;
-  return eng::Engine::Get().scenes().LoadScene(sceneName, mode);
+  return eng::Engine::Get().scenes().LoadScene(sceneName, mode, std::move(argument));
 }
 
 void SceneManager::LoadBasicScene() {
   BeforeBasicSceneName = ActiveSceneName();
+  eng::Engine* e = eng::Engine::TryGet();
+  eng::Scene* active = e ? e->scenes().active() : nullptr;
+  BeforeBasicSceneArgument = active ? active->argument() : std::any();
   LoadScene(BasicSceneName, eng::LoadSceneMode::Single);
 }
 
@@ -33,7 +38,7 @@ void SceneManager::BasicSceneLoadComplete() {
     BeforeBasicSceneName.clear();
   }
   if (BeforeBasicSceneName.empty()) BeforeBasicSceneName = FirstStartSceneName;
-  LoadScene(BeforeBasicSceneName, eng::LoadSceneMode::Additive);
+  LoadScene(BeforeBasicSceneName, eng::LoadSceneMode::Additive, std::exchange(BeforeBasicSceneArgument, {}));
 }
 
 }  // namespace tf

@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -19,9 +20,13 @@ class SceneManager {
 
   bool BasicSceneLoaded = false;
   std::string BeforeBasicSceneName;
+  // What the start scene was built with (a level scene's level), given to it again.
+  std::any BeforeBasicSceneArgument;
 
-  // False (logged by the engine) when no scene of that name exists.
-  static bool LoadScene(const std::string& sceneName, eng::LoadSceneMode mode = eng::LoadSceneMode::Single);
+  // False (logged by the engine) when no scene of that name exists. The argument goes to the
+  // scene's builder (scene.argument()).
+  static bool LoadScene(const std::string& sceneName, eng::LoadSceneMode mode = eng::LoadSceneMode::Single,
+                        std::any argument = {});
   // Remembers where the game started and loads the basic scene alone.
   void LoadBasicScene();
   // The basic scene is up: load the scene the game started in (the loading screen when none) on top.

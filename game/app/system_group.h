@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "game/core/type_name.h"
@@ -28,6 +29,7 @@ class SystemGroup {
     }
     T* raw = system.get();
     _typeToSystem.emplace(typeid(T), std::move(system));
+    _order.push_back(typeid(T));
     raw->Init();
   }
   template <class T> void UnregisterSystem() {
@@ -35,6 +37,17 @@ class SystemGroup {
     if (it == _typeToSystem.end()) return;
     it->second->Destroy();
     _typeToSystem.erase(it);
+    std::erase(_order, std::type_index(typeid(T)));
+  }
+  // Every system, in the order they were registered.
+  void UnregisterAll() {
+    while (!_order.empty()) {
+      auto it = _typeToSystem.find(_order.front());
+      _order.erase(_order.begin());
+      if (it == _typeToSystem.end()) continue;
+      it->second->Destroy();
+      _typeToSystem.erase(it);
+    }
   }
   // Asking for a system that was never registered is a programming error.
   template <class T> T& GetSystem() const {
@@ -46,6 +59,7 @@ class SystemGroup {
 
  private:
   std::map<std::type_index, std::unique_ptr<VarnelSystem>> _typeToSystem;
+  std::vector<std::type_index> _order;
 };
 
 }  // namespace tf

@@ -3,8 +3,9 @@
 
 namespace tf {
 
-// The nine game systems App registers, in this order. Their behaviour belongs to the work that
-// builds each feature; until then Init and Destroy do nothing.
+// Game systems whose behaviour belongs to the work that builds each feature; until then Init and
+// Destroy do nothing. RewardSystem and HealthSystem live in game/meta; the game's entry
+// registers all nine in their fixed order (InstallGameSystems).
 
 // Guest login, IP location and server configuration: left for the accounts work.
 class LocalUserSystem : public VarnelSystem {
@@ -20,18 +21,6 @@ class StarChestSystem : public VarnelSystem {
 };
 // Level chest progress: left for the chest work.
 class LevelChestSystem : public VarnelSystem {
- public:
-  void Init() override {}
-  void Destroy() override {}
-};
-// Reward handlers by reward type: left for the reward work.
-class RewardSystem : public VarnelSystem {
- public:
-  void Init() override {}
-  void Destroy() override {}
-};
-// Lives and their refill clock: left for the currency and lives work.
-class HealthSystem : public VarnelSystem {
  public:
   void Init() override {}
   void Destroy() override {}

@@ -48,7 +48,7 @@ int RunAutoplayCommand(const LaunchOptions& o, const std::string& assetDir, std:
     setup.moves = &moves.moves;
   }
 
-  std::vector<GameResult> games;
+  SummaryTally tally;
   int rc = 0;
   Session session(assetDir, o.engine.dataDir);
   for (int i = 0; i < o.runs; ++i) {
@@ -73,9 +73,9 @@ int RunAutoplayCommand(const LaunchOptions& o, const std::string& assetDir, std:
         rc = rc ? rc : 1;
       }
     }
-    games.push_back(std::move(r));
+    tally.Add(r);
   }
-  std::fprintf(out, "%s\n", SummaryJson(games).dump().c_str());
+  std::fprintf(out, "%s\n", tally.Json().dump().c_str());
   return rc;
 }
 

@@ -1,6 +1,10 @@
 #include "game/autoplay/autoplayer.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include "engine/boot/boot.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "game/app/app.h"
 #include "game/autoplay/casual_bot.h"
 #include "game/board/board.h"
 #include "game/board/board_pieces.h"
@@ -19,30 +24,54 @@
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
 #include "game/scenes/game_entry.h"
-#include "game/scenes/level_scene.h"
+#include "game/board/level_context.h"
+#include "game/board/score.h"
+#include "game/level_ui/goal.h"
 
 namespace tf::autoplay {
 namespace {
 
-constexpr const char* kSceneName = "AutoplayLevel";
-constexpr const char* kFileSceneName = "AutoplayLevelFile";  // the level is given, not loaded
 constexpr const char* kIdleScene = "AutoplayIdle";
+// Frames the start-up gets to bring the basic scene up.
+constexpr int kStartFrames = 30;
 // A drop or a tap that has not settled after this long means the board is stuck.
 constexpr double kMoveBound = 30.0;
 
+// The data folder of a run given none: one of its own in the temporary folder, named after the
+// process, so that a later run removes what a killed one left behind.
 class ScratchDir {
  public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/tilefall-autoplay-XXXXXX";
-    if (mkdtemp(tmpl)) path_ = tmpl;
-  }
   ~ScratchDir() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
-  const std::string& path() const { return path_; }
+  const std::string& Make() {
+    if (!path_.empty()) return path_;
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::temp_directory_path(ec);
+    if (ec) root = "/tmp";
+    SweepStale(root);
+    std::string tmpl = (root / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    return path_;
+  }
 
  private:
+  static constexpr const char* kPrefix = "tilefall-autoplay-";
+  static void SweepStale(const std::filesystem::path& root) {
+    std::error_code ec;
+    const std::string prefix = kPrefix;
+    for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      std::string pid = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+      if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (::kill((pid_t)std::stoi(pid), 0) != 0 && errno == ESRCH) {
+        std::error_code rmEc;
+        std::filesystem::remove_all(it->path(), rmEc);
+      }
+    }
+  }
   std::string path_;
 };
 
@@ -71,12 +100,10 @@ class Watcher : public eng::Lifetime {
   std::shared_ptr<const Level> level;
   std::vector<int> goalDone;
   int readyPlays = 0, oneSteps = 0;
-  int score = 0, combos = 0, maxCombo = 0, boostsMade = 0, boostsFired = 0;
+  int combos = 0, maxCombo = 0, boostsMade = 0, boostsFired = 0;
   bool ended = false, won = false, winDialog = false;
   std::string failure;
   double endTime = 0;
-  rules::Grid lastGrid;
-  bool haveGrid = false;
 
   void Listen() {
     auto on = [this](const char* e, std::function<void(EventParam)> f) { EventManager::On(e, this, "autoplay", std::move(f)); };
@@ -85,13 +112,7 @@ class Watcher : public eng::Lifetime {
       goalDone.assign(level ? level->targets.size() : 0, 0);
     });
     on(events::kGameReadyPlay, [this](EventParam) { ++readyPlays; });
-    on(events::kOneStep, [this](EventParam) {
-      ++oneSteps;
-      if (board) {
-        lastGrid = board->Snapshot();
-        haveGrid = true;
-      }
-    });
+    on(events::kOneStep, [this](EventParam) { ++oneSteps; });
     on(events::kMakeCombo, [this](EventParam p) {
       ++combos;
       if (auto* w = p.As<IntParamWrap>()) maxCombo = std::max(maxCombo, w->value);
@@ -133,14 +154,11 @@ class Watcher : public eng::Lifetime {
     failure = why;
     endTime = eng::GameTime().time;
   }
-  // As the level's score counts: every clear the board reports adds ComputeScore(n) for its n
-  // pieces, the boosts fired at a win included. A match that leaves a boost reports its landed
-  // tile alone first, then the rest.
+  // The boosts the board makes and the goal counts the bot plans with (the report reads the
+  // goal panel's own). A match that leaves a boost reports its landed tile alone first.
   void OnDestroyed(const MahjongsWrap* w) {
-    if (!w || (ended && !won) || winDialog) return;
+    if (!w || ended) return;
     int n = (int)w->mahjongs.size();
-    if (n > 0) score += rules::ComputeScore(n);
-    if (ended) return;
     if (n == 1 && board) {
       const Mahjong* m = w->mahjongs[0];
       const Mahjong* there = m ? board->mahjongs.Get(m->row, m->col) : nullptr;
@@ -155,15 +173,6 @@ class Watcher : public eng::Lifetime {
       if (GoalCounts(level->targets[i], m)) ++goalDone[i];
   }
 };
-
-int StarsFor(int score, const std::vector<int>& thresholds) {
-  int n = 0;
-  for (int t : thresholds) {
-    if (score < t) break;
-    ++n;
-  }
-  return std::min(n, 3);
-}
 
 nlohmann::json CellJson(const rules::Cell& c) {
   if (c.empty()) return nullptr;
@@ -184,19 +193,13 @@ class Game {
     Step();
     engine.input().SetTouchCount(0);
     engine.random().Seed(setup_.seed);
-    LevelManager::currentLevelIndex = setup_.levelData ? 1 : setup_.level;
     if (setup_.levelData || ShippedLevelOk()) {
       watcher_.Listen();
-      // The board loads the shipped level it starts with even when a level file is played;
-      // a level it cannot load must not send the game to the home screen mid-run.
-      LevelManager::levelUnavailable.Add(&watcher_, [this](int n) { unavailable_ = n; });
       Play();
-      LevelManager::levelUnavailable.RemoveOwner(&watcher_);
       watcher_.Forget();
     }
     engine.scenes().LoadScene(kIdleScene);
     Step();
-    LevelManager::currentLevelIndex = 1;
     engine_ = nullptr;
   }
 
@@ -230,20 +233,23 @@ class Game {
   }
 
   void Play() {
-    engine_->scenes().LoadScene(setup_.levelData ? kFileSceneName : kSceneName);
-    Step();
+    // As the home screen starts a level: the level scene alone, over the basic scene.
+    if (!StartLevel(setup_.levelData ? LevelChoice::Data(setup_.levelData) : LevelChoice::Number(setup_.level)))
+      return Fail("no-level", "level " + std::to_string(setup_.level) + " cannot be started");
     Step();
     board_ = eng::Object::FindObjectOfType<Board>();
     lm_ = eng::Object::FindObjectOfType<LevelManager>();
     if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
     watcher_.board = board_;
-    if (setup_.levelData) {
-      lm_->ApplyLevel(setup_.levelData);
-      EventManager::Emit(events::kStartGame);
-    }
-    if (!StepUntil([&] { return watcher_.readyPlays > 0 || (unavailable_ && !setup_.levelData); }, kMoveBound))
+    // A level it cannot load must not send the game to the home screen mid-run.
+    lm_->levelUnavailable.Add(&watcher_, [this](int n) {
+      unavailable_ = true;
+      unavailableLevel_ = n;
+    });
+    Step();
+    if (!StepUntil([&] { return watcher_.readyPlays > 0 || unavailable_; }, kMoveBound))
       return Fail("stuck", "the level never became ready");
-    if (unavailable_ && !setup_.levelData) return Fail("no-level", "level " + std::to_string(unavailable_) + " cannot be played");
+    if (unavailable_) return Fail("no-level", "level " + std::to_string(unavailableLevel_) + " cannot be played");
     const Level* L = lm_->currentLevel.get();
     out_.levelName = L ? L->name : "";
     startTime_ = Now();
@@ -274,12 +280,19 @@ class Game {
         // A board that does not fire tapped boosts is not tapped again this game.
         if (board_->Snapshot().Format() == before.Format()) tapsWork = false;
       }
+      // The grid once this move's chain has run out, whatever ended the game (a tap too).
+      StepUntil([&] { return !board_->SequenceRunning(); }, kMoveBound);
+      afterLastMove_ = board_->Snapshot();
+      haveAfterLastMove_ = true;
     }
     out_.gameSeconds = watcher_.endTime - startTime_;
     // The last move's own step arrives once its chain has settled.
     StepUntil([&] { return watcher_.oneSteps >= drops_; }, kMoveBound);
     // The boosts left on the board fire at a win and still score.
     if (watcher_.won) StepUntil([&] { return watcher_.winDialog; }, kMoveBound);
+    // Goals count what they have seen fly to them.
+    if (Goal* goal = eng::Object::FindObjectOfType<Goal>())
+      StepUntil([&] { return goal->FlyingItems().empty(); }, kMoveBound);
     Finish();
   }
 
@@ -350,17 +363,21 @@ class Game {
       out_.won = watcher_.won;
       out_.failure = watcher_.won ? "" : watcher_.failure;
     }
-    // A drop whose step was cut short by the end still used a step.
-    out_.steps = std::max(watcher_.oneSteps, watcher_.ended ? drops_ : watcher_.oneSteps);
-    out_.score = watcher_.score;
+    // The score, stars, steps and goals are the game's own, as its top bar shows them.
+    Score* score = eng::Object::FindObjectOfType<Score>();
+    Goal* goal = eng::Object::FindObjectOfType<Goal>();
+    const int counted = score ? score->step : watcher_.oneSteps;
+    // A drop whose step was cut short by the end (a full column) still used a step.
+    out_.steps = std::max(counted, watcher_.ended ? drops_ : counted);
+    out_.score = score ? score->scoreValue : 0;
+    out_.stars = score ? score->GetStar() : 0;
     const Level* L = lm_ ? lm_->currentLevel.get() : nullptr;
-    out_.stars = out_.won && L ? StarsFor(out_.score, L->starScores) : 0;
     out_.combos = watcher_.combos;
     out_.maxCombo = watcher_.maxCombo;
     out_.boostsMade = watcher_.boostsMade;
     out_.boostsFired = watcher_.boostsFired;
     if (setup_.dumpBoard && board_) {
-      rules::Grid g = watcher_.haveGrid ? watcher_.lastGrid : board_->Snapshot();
+      rules::Grid g = haveAfterLastMove_ ? afterLastMove_ : board_->Snapshot();
       nlohmann::json rows = nlohmann::json::array();
       for (int r = 0; r < g.rows(); ++r) {
         nlohmann::json row = nlohmann::json::array();
@@ -371,7 +388,9 @@ class Game {
       if (L)
         for (size_t i = 0; i < L->targets.size(); ++i) {
           const TargetContent& t = L->targets[i];
-          int done = i < watcher_.goalDone.size() ? watcher_.goalDone[i] : 0;
+          int done = 0;
+          if (goal && i < goal->goalItemList.size() && goal->goalItemList[i])
+            done = goal->goalItemList[i]->content.finishedNumber;
           goals.push_back({{"kind", KindName(t.type)},
                            {"number", t.number},
                            {"type", t.targetType == TargetType::Collect ? "collect"
@@ -393,7 +412,10 @@ class Game {
   std::optional<CasualBot> casual_;
   double startTime_ = 0;
   int drops_ = 0;
-  int unavailable_ = 0;
+  bool unavailable_ = false;
+  int unavailableLevel_ = 0;
+  rules::Grid afterLastMove_;
+  bool haveAfterLastMove_ = false;
 };
 
 }  // namespace
@@ -410,20 +432,21 @@ Session::Session(const std::string& assetDir, const std::string& dataDir, double
   o.manualClock = true;
   o.fixedDelta = fixedDelta;
   o.assetDir = assetDir;
-  o.dataDir = dataDir.empty() ? impl_->scratch.path() : dataDir;
+  o.dataDir = dataDir.empty() ? impl_->scratch.Make() : dataDir;
   o.hasSeed = true;
   o.draw = false;
   EventManager::Reset();
   impl_->engine = eng::CreateEngine(o);
   eng::Engine& e = *impl_->engine;
   tf::RegisterGame(e);
-  LevelSceneOptions shipped;
-  shipped.withStarter = false;
-  LevelSceneOptions file = shipped;
-  file.autoStart = false;
-  e.scenes().Register(kSceneName, [shipped](eng::Scene& s) { BuildLevelScene(s, shipped); });
-  e.scenes().Register(kFileSceneName, [file](eng::Scene& s) { BuildLevelScene(s, file); });
   e.scenes().Register(kIdleScene, [](eng::Scene&) {});
+  // The game's own start-up: the application model and the basic scene's managers, which
+  // read what the data folder holds (the game mode, the switches, the themes).
+  tf::StartGame(e, SceneManager::BasicSceneName);
+  for (int i = 0; i < kStartFrames && !(App::HasInstance() && App::Instance().SceneManager.BasicSceneLoaded); ++i)
+    e.Step();
+  if (!App::HasInstance() || !App::Instance().SceneManager.BasicSceneLoaded)
+    eng::Log::Error("autoplay: the basic scene did not come up; games run without it");
 }
 
 Session::~Session() {
@@ -469,34 +492,44 @@ nlohmann::json ResultJson(const GameResult& r) {
   return j;
 }
 
-nlohmann::json SummaryJson(const std::vector<GameResult>& games) {
-  int wins = 0, ended = 0;
-  double stars = 0, steps = 0, score = 0, gameS = 0, wallMs = 0;
-  for (const GameResult& g : games) {
-    wins += g.won;
-    ended += g.ended();
-    stars += g.stars;
-    steps += g.steps;
-    score += g.score;
-    gameS += g.gameSeconds;
-    wallMs += g.wallMs;
+void SummaryTally::Add(const GameResult& g) {
+  if (games == 0) {
+    level = ResultJson(g)["level"];
+    bot = g.bot;
   }
-  double n = games.empty() ? 1 : (double)games.size();
+  ++games;
+  wins += g.won;
+  ended += g.ended();
+  stars += g.stars;
+  steps += g.steps;
+  score += g.score;
+  gameSeconds += g.gameSeconds;
+  wallMs += g.wallMs;
+}
+
+nlohmann::json SummaryTally::Json() const {
+  double n = games == 0 ? 1 : (double)games;
   auto r2 = [](double v) { return std::round(v * 100) / 100; };
   nlohmann::json j{{"summary", true},
-                   {"level", games.empty() ? nlohmann::json(nullptr) : ResultJson(games[0])["level"]},
-                   {"bot", games.empty() ? "" : games[0].bot},
-                   {"games", games.size()},
+                   {"level", level},
+                   {"bot", bot},
+                   {"games", games},
                    {"wins", wins},
-                   {"unfinished", (int)games.size() - ended},
+                   {"unfinished", games - ended},
                    {"winRate", r2(wins / n)},
                    {"avgStars", r2(stars / n)},
                    {"avgSteps", r2(steps / n)},
                    {"avgScore", r2(score / n)},
-                   {"gameSeconds", r2(gameS)},
+                   {"gameSeconds", r2(gameSeconds)},
                    {"wallMs", r2(wallMs)},
-                   {"speedup", wallMs > 0 ? std::round(gameS * 1000 / wallMs) : 0.0}};
+                   {"speedup", wallMs > 0 ? std::round(gameSeconds * 1000 / wallMs) : 0.0}};
   return j;
+}
+
+nlohmann::json SummaryJson(const std::vector<GameResult>& games) {
+  SummaryTally t;
+  for (const GameResult& g : games) t.Add(g);
+  return t.Json();
 }
 
 }  // namespace tf::autoplay

@@ -74,7 +74,16 @@ class Session {
 GameResult PlayGame(const GameSetup& setup);
 
 nlohmann::json ResultJson(const GameResult& r);
-// The summary of several games of one level and bot.
+// The summary of several games of one level and bot, added up game by game so that a long
+// run keeps nothing of the games it has reported.
+struct SummaryTally {
+  nlohmann::json level = nullptr;
+  std::string bot;
+  int64_t games = 0, wins = 0, ended = 0;
+  double stars = 0, steps = 0, score = 0, gameSeconds = 0, wallMs = 0;
+  void Add(const GameResult& g);
+  nlohmann::json Json() const;
+};
 nlohmann::json SummaryJson(const std::vector<GameResult>& games);
 
 }  // namespace tf::autoplay

@@ -13,6 +13,7 @@
 #include "game/board/prepare_board.h"
 #include "game/board/score_pool.h"
 #include "game/persistence/game_data_manager.h"
+#include "game/board/level_context.h"
 
 namespace tf {
 
@@ -578,7 +579,7 @@ Seq<> Board::WinAction(EventParam param) {
   // The winning move (or a dialog that paused the board) finishes first.
   while (!InputAllowed()) co_await eng::WaitMs(500);
   Busy hold(busy_);
-  if (hooks.showFireworksWin) hooks.showFireworksWin();
+  LevelFeedback::Play(ActiveLevelContext().feedback.showFireworksWin);
   try {
     co_await ClearBoost();
   } catch (const std::exception& e) {
@@ -586,7 +587,7 @@ Seq<> Board::WinAction(EventParam param) {
   }
   co_await ClearAllMahjongs();
   co_await eng::WaitMs(1000);
-  if (hooks.hideFireworksWin) hooks.hideFireworksWin();
+  LevelFeedback::Play(ActiveLevelContext().feedback.hideFireworksWin);
   EventManager::Emit(events::kWinDialog, param);
 }
 
@@ -654,8 +655,8 @@ std::vector<Mahjong*> Board::CheckkLockedMahjong(const std::vector<Mahjong*>& ma
 }
 
 void Board::PlayDestroySound() {
-  if (hooks.destroySound) hooks.destroySound();
-  if (hooks.lightVibrate) hooks.lightVibrate();
+  LevelFeedback::Play(ActiveLevelContext().feedback.destroyMahjong);
+  LevelFeedback::Play(ActiveLevelContext().feedback.lightVibrate);
 }
 
 Seq<> Board::DestoryMatched(std::vector<Mahjong*> allMatchedIn, Mahjong* landed) {

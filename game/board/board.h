@@ -77,14 +77,6 @@ class Board : public eng::Component {
   bool MoveMode = false;
   eng::TweenHandle beginTween, moveTween, endTween;
 
-  // Where the board's sounds, vibrations and win fireworks go. The scene wires these to the
-  // audio player, the vibration controller and the level's top bar.
-  struct Hooks {
-    std::function<void()> destroySound;   // a clear
-    std::function<void()> lightVibrate;   // with every clear
-    std::function<void()> showFireworksWin, hideFireworksWin;
-  };
-  static inline Hooks hooks;
 
   // ---- the move
   eng::Seq<> EndAction(eng::Vec3 worldPos, bool fromGuide);

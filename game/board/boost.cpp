@@ -13,6 +13,7 @@
 #include "game/board/grid_rules.h"
 #include "game/board/items/items.h"
 #include "game/board/lighting_effect.h"
+#include "game/board/level_context.h"
 
 namespace tf {
 
@@ -276,7 +277,7 @@ void Boost::Awake() {
 }
 
 void Boost::Start() {
-  if (sounds.created) sounds.created();
+  LevelFeedback::Play(ActiveLevelContext().feedback.createBooster);
 }
 
 eng::Object* Boost::MakeEffect(const std::string& path, Object* parent, Vec3 localPos) {
@@ -344,8 +345,9 @@ eng::Seq<std::vector<eng::Handle<Mahjong>>> Boost::GetBoostItems(PieceGrid<Mahjo
   }
   // Clearing nothing but itself, a boost without an area still counts itself.
   if (std::find(seen.begin(), seen.end(), static_cast<Mahjong*>(this)) == seen.end()) found.emplace_back(this);
-  if (sounds.effect) sounds.effect(type);
-  if (sounds.mediumVibrate) sounds.mediumVibrate();
+  const LevelFeedback& feedback = ActiveLevelContext().feedback;
+  if (feedback.boosterEffect) feedback.boosterEffect(type);
+  LevelFeedback::Play(feedback.mediumVibrate);
   destroyMahjongs = found;
   co_await PlayEffects();
   if (!self) co_return std::vector<eng::Handle<Mahjong>>{};

@@ -59,13 +59,6 @@ class Boost : public Mahjong {
   // stays in the grid until the chain's gravity step. It is not taken twice.
   static bool IsGoing(const Mahjong* m);
 
-  // Where the boost sounds and the vibration go; the scene wires them to the audio player.
-  struct Sounds {
-    std::function<void()> created;
-    std::function<void(BoostType)> effect;
-    std::function<void()> mediumVibrate;
-  };
-  static inline Sounds sounds;
 
  protected:
   void Awake() override;

@@ -1,6 +1,7 @@
 #include "game/board/level.h"
 
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,9 +19,57 @@ namespace {
 const char* kKindNames[] = {"none", "wan", "tong", "tiao", "feng", "bubble",
                             "balloon", "appleTree", "boost", "chest", "toy"};
 
+constexpr size_t kShownChars = 40;
+
+// Shortens outside text for an error line: a 100,000-character cell must not fill the log.
+std::string Clip(const std::string& s) { return s.size() > kShownChars ? s.substr(0, kShownChars - 3) + "..." : s; }
+
+// Appends a short picture of `v`, stopping once `out` is long enough. Nesting is cut off at a
+// few levels, so a file of 100,000 nested lists cannot exhaust the stack.
+void DescribeInto(const json& v, std::string& out, int depth) {
+  if (out.size() > kShownChars) return;
+  if (!v.is_structured()) {
+    out += v.dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  bool list = v.is_array();
+  out += list ? '[' : '{';
+  if (depth >= 3) {
+    if (!v.empty()) out += "...";
+  } else {
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= kShownChars; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (!list) out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ':';
+      DescribeInto(*it, out, depth + 1);
+    }
+  }
+  out += list ? ']' : '}';
+}
+
 std::string Describe(const json& v) {
-  std::string s = v.dump();
-  return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+  std::string s;
+  DescribeInto(v, s, 0);
+  return Clip(s);
+}
+
+// A whole number that fits an int; a file's 4294967297 must not wrap to 1.
+std::optional<int> AsInt(const json& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<uint64_t>();
+    if (u <= (uint64_t)std::numeric_limits<int>::max()) return (int)u;
+    return std::nullopt;
+  }
+  if (v.is_number_integer()) {
+    auto i = v.get<int64_t>();
+    if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return (int)i;
+  }
+  return std::nullopt;
+}
+
+std::string NotAnInt(const json& v) {
+  return v.is_number_integer() ? "is outside the whole-number range: " + Describe(v) : "must be a whole number, is " + Describe(v);
 }
 
 // Reads fields of one object, collecting errors instead of throwing.
@@ -33,11 +82,12 @@ class Reader {
   bool Int(const json& o, const char* key, const std::string& field, int& out) {
     auto it = o.find(key);
     if (it == o.end()) return false;
-    if (!it->is_number_integer()) {
-      Error(field, "must be a whole number, is " + Describe(*it));
+    auto n = AsInt(*it);
+    if (!n) {
+      Error(field, NotAnInt(*it));
       return false;
     }
-    out = it->get<int>();
+    out = *n;
     return true;
   }
   bool Bool(const json& o, const char* key, const std::string& field, bool& out) {
@@ -72,12 +122,12 @@ class Reader {
   // A kind by number or by name.
   bool Kind(const json& v, const std::string& field, MahjongTypes& out) {
     if (v.is_number_integer()) {
-      int n = v.get<int>();
-      if (n < 0 || n > 10) {
-        Error(field, "kind " + std::to_string(n) + " is not one of 0..10");
+      auto n = AsInt(v);
+      if (!n || *n < 0 || *n > 10) {
+        Error(field, "kind " + Describe(v) + " is not one of 0..10");
         return false;
       }
-      out = (MahjongTypes)n;
+      out = (MahjongTypes)*n;
       return true;
     }
     if (v.is_string()) {
@@ -94,7 +144,7 @@ class Reader {
   void Unknown(const json& o, const std::set<std::string>& known, const std::string& prefix) {
     for (auto& [k, v] : o.items())
       if (!known.count(k) && (k.empty() || k[0] != '_'))
-        Error(prefix + k, "unknown field (a misspelling?)");
+        Error(prefix + Clip(k), "unknown field (a misspelling?)");
   }
 
   // "wan_3", "tong_5*" (gold), "tiao_2!1" (lock 1), "balloon!2", "." (empty).
@@ -105,7 +155,7 @@ class Reader {
     if (auto bang = s.find('!'); bang != std::string::npos) {
       std::string lv = s.substr(bang + 1);
       if (lv.size() != 1 || lv[0] < '0' || lv[0] > '9') {
-        Error(field, "bad lock level in \"" + tok + "\"");
+        Error(field, "bad lock level in \"" + Clip(tok) + "\"");
         return false;
       }
       m.lockedLevel = lv[0] - '0';
@@ -118,7 +168,7 @@ class Reader {
     if (auto us = s.rfind('_'); us != std::string::npos) {
       std::string num = s.substr(us + 1);
       if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos || num.size() > 2) {
-        Error(field, "bad number in \"" + tok + "\"");
+        Error(field, "bad number in \"" + Clip(tok) + "\"");
         return false;
       }
       m.number = std::stoi(num);
@@ -126,7 +176,7 @@ class Reader {
     }
     auto k = KindFromName(s);
     if (!k) {
-      Error(field, "unknown kind in \"" + tok + "\"");
+      Error(field, "unknown kind in \"" + Clip(tok) + "\"");
       return false;
     }
     m.type = *k;
@@ -167,7 +217,7 @@ class Reader {
     }
     Unknown(v, {"type", "lockedLevel"}, field + ".");
     if (auto it = v.find("type"); it != v.end()) {
-      if (it->is_number_integer() && (it->get<int>() == 0 || it->get<int>() == 1)) f.type = (FixTargetType)it->get<int>();
+      if (auto n = AsInt(*it); n && (*n == 0 || *n == 1)) f.type = (FixTargetType)*n;
       else if (it->is_string() && (*it == "Bubble" || *it == "bubble")) f.type = FixTargetType::Bubble;
       else if (it->is_string() && *it == "None") f.type = FixTargetType::None;
       else Error(field + ".type", "must be None (0) or Bubble (1), is " + Describe(*it));
@@ -180,12 +230,9 @@ class Reader {
     if (!a) return;
     out.clear();
     for (size_t i = 0; i < a->size(); ++i) {
-      if (!(*a)[i].is_number_integer()) {
-        Error(std::string(key) + "[" + std::to_string(i) + "]", "must be a whole number, is " + Describe((*a)[i]));
-        out.push_back(0);
-      } else {
-        out.push_back((*a)[i].get<int>());
-      }
+      auto n = AsInt((*a)[i]);
+      if (!n) Error(std::string(key) + "[" + std::to_string(i) + "]", NotAnInt((*a)[i]));
+      out.push_back(n.value_or(0));
     }
   }
 
@@ -435,7 +482,7 @@ LevelParseResult ParseLevel(const json& j, const std::string& source) {
       if (auto it = t.find("targetType"); it != t.end()) {
         static const std::map<std::string, TargetType> names{
             {"Destroy", TargetType::Destroy}, {"DestroySpecial", TargetType::DestroySpecial}, {"Collect", TargetType::Collect}};
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 2) tc.targetType = (TargetType)it->get<int>();
+        if (auto n = AsInt(*it); n && *n >= 0 && *n <= 2) tc.targetType = (TargetType)*n;
         else if (it->is_string() && names.count(it->get<std::string>())) tc.targetType = names.at(it->get<std::string>());
         else rd.Error(f + ".targetType", "must be Destroy, DestroySpecial or Collect (0..2), is " + Describe(*it));
       }
@@ -493,7 +540,7 @@ LevelParseResult ParseLevelText(const std::string& text, const std::string& sour
       json again = json::parse(text);
       (void)again;
       res.errors.push_back(source + ": (file): not valid JSON");
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also out_of_range: a number like 1e400
       res.errors.push_back(source + ": (file): not valid JSON: " + e.what());
     }
     return res;
@@ -526,7 +573,11 @@ json LevelToJson(const Level& L) {
   j["col"] = L.col;
   json m = json::array(), f = json::array(), p = json::array(), t = json::array(), g = json::array();
   for (auto& c : L.mahjongs) m.push_back(ContentToken(c));
-  for (auto& c : L.fixLayer) f.push_back(c.type == FixTargetType::Bubble ? "bubble" : ".");
+  for (auto& c : L.fixLayer) {
+    const char* type = c.type == FixTargetType::Bubble ? "bubble" : ".";
+    if (c.lockedLevel == 0) f.push_back(type);
+    else f.push_back({{"type", c.type == FixTargetType::Bubble ? "Bubble" : "None"}, {"lockedLevel", c.lockedLevel}});
+  }
   for (auto& c : L.preItems) p.push_back(ContentToken(c));
   static const char* tt[] = {"Destroy", "DestroySpecial", "Collect"};
   for (auto& c : L.targets)

@@ -47,6 +47,15 @@ int LevelManager::LastLevelNumber() {
   return n;
 }
 
+bool LevelManager::LoadLevel() {
+  if (choice.levelData) {
+    ApplyLevel(choice.levelData);
+    return true;
+  }
+  if (!choice.levelFile.empty()) return LoadFile(choice.levelFile, 0);
+  return LoadLevel(choice.level);
+}
+
 bool LevelManager::LoadLevel(int index) {
   // Never load what is not there: after the last level there is no file to try.
   std::string file = LevelFile(index);
@@ -55,6 +64,10 @@ bool LevelManager::LoadLevel(int index) {
     Unavailable(index);
     return false;
   }
+  return LoadFile(file, index);
+}
+
+bool LevelManager::LoadFile(const std::string& file, int index) {
   LevelParseResult res = LoadLevelFile(file);
   if (!res.ok()) {
     for (auto& e : res.errors) eng::Log::Error(e);
@@ -158,9 +171,14 @@ void LevelManager::CollectDefaultPresent(std::vector<KindKey>& out, const std::v
 }
 
 void LevelManager::OnNextLevel(EventParam) {
-  int previous = currentLevelIndex;
-  ++currentLevelIndex;
-  if (!LoadLevel()) currentLevelIndex = previous;  // a restart replays the last real level
+  if (!choice.shipped()) {
+    // A level file has no next level: the player is where the level's number would lead.
+    Unavailable(0);
+    return;
+  }
+  int previous = choice.level;
+  ++choice.level;
+  if (!LoadLevel()) choice.level = previous;  // a restart replays the last real level
 }
 
 void LevelManager::OnRestartLevel(EventParam) { LoadLevel(); }
@@ -230,7 +248,7 @@ void LevelManager::SetCoverRect() {
   eng::Camera* cam = mainCamera ? mainCamera : eng::Camera::main();
   if (!cam) return;
   float x = 0, y = 0, w = (float)eng::Camera::ScreenWidth(), h = (float)eng::Camera::ScreenHeight();
-  if (safeArea) safeArea(x, y, w, h);
+  if (auto& safeArea = ActiveLevelContext().safeArea) safeArea(x, y, w, h);
   float ppu = cam->pixelsPerUnit();
   if (ppu <= 0) return;
   eng::Vec3 s = object()->lossyScale();

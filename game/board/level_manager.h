@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "game/board/board_events.h"
 #include "game/board/level.h"
+#include "game/board/level_context.h"
 
 namespace eng {
 class Camera;
@@ -37,7 +38,8 @@ class LevelManager : public eng::Component {
   eng::Camera* mainCamera = nullptr;
 
   std::shared_ptr<const Level> currentLevel;
-  static inline int currentLevelIndex = 1;
+  // The level this scene plays, from its LevelContext; next-level moves it on.
+  LevelChoice choice;
   std::vector<MahjongContent> preItems;
   std::vector<MahjongTypes> types;
   std::vector<MahjongContent> allMahjongs;
@@ -46,11 +48,12 @@ class LevelManager : public eng::Component {
   // it the tiles under `board` and under the level manager count.
   std::function<void(std::vector<KindKey>& present)> collectPresentKinds;
 
-  // Raised with the level number when a level cannot be played (no file after the last level,
-  // or a broken file). With no listener the game goes back to "HomeScene".
-  static inline eng::Event<int> levelUnavailable;
+  // Raised with the level number (0 for a level file) when a level cannot be played (no file
+  // after the last level, or a broken file). With no listener the game goes back to "HomeScene".
+  eng::Event<int> levelUnavailable;
 
-  bool LoadLevel() { return LoadLevel(currentLevelIndex); }
+  // Loads the chosen level: a shipped one by number, a level file, or the level in memory.
+  bool LoadLevel();
   // False (and nothing changes) when level `index` has no valid asset.
   bool LoadLevel(int index);
   // Builds the pools from a level already in memory (tests, tools).
@@ -72,8 +75,6 @@ class LevelManager : public eng::Component {
   void SetCamera();
   void UpdateRect();
   void SetCoverRect();
-  // The screen's safe area in pixels (x, y from the top-left, w, h); full screen by default.
-  static inline std::function<void(float& x, float& y, float& w, float& h)> safeArea;
 
   // Drops from `all` the kinds not present and not needed by a non-Collect target, while more
   // than one kind remains.
@@ -92,6 +93,7 @@ class LevelManager : public eng::Component {
   EventSubscriptions bus_;
   void CollectDefaultPresent(std::vector<KindKey>& out, const std::vector<Mahjong*>& leaving) const;
   void Unavailable(int index);
+  bool LoadFile(const std::string& file, int index);
 };
 
 }  // namespace tf

@@ -13,6 +13,7 @@
 #include "engine/tween/tween.h"
 #include "game/board/items/items.h"
 #include "game/persistence/game_data_manager.h"
+#include "game/board/level_context.h"
 
 namespace tf {
 
@@ -258,7 +259,7 @@ eng::Seq<> Mahjong::FallToRow(int targetRow) {
   float d = FallDuration(dest - o->localPosition.y);
   co_await eng::DoLocalMove(o, {o->localPosition.x, dest, o->localPosition.z}, d).SetEase(eng::Ease::InCirc);
   if (!self) co_return;
-  if (fallSound) fallSound();
+  LevelFeedback::Play(ActiveLevelContext().feedback.mahjongFall);
   auto squash = eng::NewTweenSequence(o);
   squash.Append(eng::DoScale(o, Vec3{1.1f, 0.9f, 1}, kSquashStep));
   squash.Append(eng::DoLocalMoveY(o, dest + 0.1f, kSquashStep));

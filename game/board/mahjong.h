@@ -96,9 +96,6 @@ class Mahjong : public eng::Component {
   // A contact of the auto-falling body (public so tests can drive it without a physics step).
   void OnContact(eng::Collider2D* other);
 
-  // Plays when a fall lands; the audio layer plugs in here.
-  static inline std::function<void()> fallSound;
-
  protected:
   void OnDestroy() override;
 

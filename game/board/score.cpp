@@ -16,17 +16,10 @@
 #include "engine/ui/ui_image.h"
 #include "game/core/ldebug.h"
 #include "game/board/level.h"
+#include "game/board/level_context.h"
 #include "game/persistence/storage.h"
 
 namespace tf {
-
-void ScoreServer::Post(const std::string& path, const std::string& json, Done done) {
-  if (post) {
-    post(path, json, std::move(done));
-    return;
-  }
-  if (done) done(true, "no game server client");
-}
 
 // ---------------------------------------------------------------- Combo
 
@@ -35,7 +28,7 @@ void Combo::Show(int n) {
   if (comboImage) {
     if (auto& s = sprites[SpriteIndex(n)]) comboImage->SetSprite(s);
   }
-  LevelSounds::PlayComboEffect(n);
+  if (auto& f = ActiveLevelContext().feedback.comboEffect) f(n);
 
   eng::Object* o = gameObject();
   o->localScale = {0, 0, 0};
@@ -194,7 +187,7 @@ void Score::UpdateStars() {
       o->localScale = {2, 2, 0};
       eng::DoScale(o, 1.f, 1.f);
     }
-    LevelSounds::PlayGetStar();
+    LevelFeedback::Play(ActiveLevelContext().feedback.getStar);
   }
   // Stars are never taken back within an attempt.
   reachStar = std::max(reachStar, s);
@@ -292,7 +285,7 @@ void Score::OnLevelClear(EventParam) {
   int64_t total = (int64_t)storage.GetInt(kScoreKey, 0) + scoreValue;
   storage.SetInt(kScoreKey, (int)std::clamp<int64_t>(total, 0, INT_MAX));
   nlohmann::json body{{"score", scoreValue}};
-  ScoreServer::Post("ranking/set", body.dump(), [](bool isError, const std::string&) {
+  ActiveLevelContext().PostScore("ranking/set", body.dump(), [](bool isError, const std::string&) {
     if (isError)
       LDebug::Log("Post score failed");
     else

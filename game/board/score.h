@@ -23,33 +23,6 @@ struct Level;
 // Stored total of the scores of every won attempt.
 inline constexpr const char* kScoreKey = "ScoreKey";
 
-// The sounds the level's score and goal panel play. The audio layer plugs its players in
-// here; with nothing plugged in they are silent.
-struct LevelSounds {
-  static inline std::function<void()> getStar;
-  static inline std::function<void()> completeGoal;
-  static inline std::function<void()> completeAllGoals;
-  static inline std::function<void()> levelComplete;
-  static inline std::function<void(int combo)> comboEffect;
-
-  static void PlayGetStar() { if (getStar) getStar(); }
-  static void PlayCompleteGoal() { if (completeGoal) completeGoal(); }
-  static void PlayCompleteAllGoals() { if (completeAllGoals) completeAllGoals(); }
-  static void PlayLevelComplete() { if (levelComplete) levelComplete(); }
-  static void PlayComboEffect(int n) { if (comboEffect) comboEffect(n); }
-  static void Clear() { getStar = completeGoal = completeAllGoals = levelComplete = {}; comboEffect = {}; }
-};
-
-// The game server's POST as the score uses it: a server path, a JSON body and a callback with
-// an error flag (true means failure) and the answer. The HTTP client fills `post`; until it
-// does, a post fails at once, so nothing ever reads as sent that was not.
-struct ScoreServer {
-  using Done = std::function<void(bool isError, const std::string& answer)>;
-  static inline std::function<void(const std::string& path, const std::string& json, Done done)> post;
-
-  static void Post(const std::string& path, const std::string& json, Done done);
-};
-
 // What the score asks the goal panel before failing a level on its last step.
 class WinCheck {
  public:

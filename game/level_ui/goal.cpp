@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/board/level_context.h"
 #include "game/core/ldebug.h"
 #include "game/board/board_pieces.h"
 #include "game/board/items/items.h"
@@ -146,7 +147,7 @@ void GoalItem::AddFinished(int number) {
   if (content.finishedNumber >= content.target.targetCount) {
     content.isFinished = true;
     content.finishedNumber = content.target.targetCount;
-    LevelSounds::PlayCompleteGoal();
+    LevelFeedback::Play(ActiveLevelContext().feedback.completeGoal);
   }
   ShowCount();
 }
@@ -395,8 +396,8 @@ void Goal::CheckLevelWin() {
     return h && h->content.finishedNumber >= h->content.target.targetCount;
   });
   if (!isWin) return;
-  LevelSounds::PlayCompleteAllGoals();
-  LevelSounds::PlayLevelComplete();
+  LevelFeedback::Play(ActiveLevelContext().feedback.completeAllGoals);
+  LevelFeedback::Play(ActiveLevelContext().feedback.levelComplete);
   Score* s = score.get();
   EventManager::Emit(events::kLevelClear, s);
   EventManager::Emit(events::kCollectStar, s);

@@ -15,15 +15,22 @@ std::string GameDataManager::FilePath(const std::string& fileName) {
   return dir + "/" + fileName;
 }
 
-GameData GameDataManager::LoadGameData(const std::string& path) {
+GameData GameDataManager::LoadGameData(const std::string& path, bool* keepFile) {
+  if (keepFile) *keepFile = false;
   SaveFile::RemoveStaleTemps(path);
-  std::string err;
-  auto text = SaveFile::Read(path, &err);
-  if (!text) return GameData::New();  // first start
+  auto file = SaveFile::Read(path);
+  if (file.status == SaveFile::ReadResult::Missing) return GameData::New();  // first start
+  if (file.status == SaveFile::ReadResult::Unreadable) {
+    // Not a damaged file: the player's progress may be fine and readable again next time.
+    if (keepFile) *keepFile = true;
+    eng::Log::Error("Save file " + path + " cannot be read (" + file.error +
+                    "); it is left as it is and this session's progress is not saved");
+    return GameData::New();
+  }
   try {
-    if (!err.empty()) throw std::runtime_error(err);
+    if (file.status == SaveFile::ReadResult::NotRegular) throw std::runtime_error(file.error);
     GameData g = GameData::New();
-    nlohmann::json::parse(*text).get_to(g);
+    nlohmann::json::parse(file.text).get_to(g);
     return g;
   } catch (const std::exception& ex) {
     std::string aside = SaveFile::KeepAside(path);
@@ -31,18 +38,24 @@ GameData GameDataManager::LoadGameData(const std::string& path) {
                     (aside.empty() ? std::string("it could not be moved aside")
                                    : "it is kept as " + aside) +
                     " and a new game starts");
+    if (aside.empty() && keepFile) *keepFile = true;  // never write over what could not be kept
     return GameData::New();
   }
 }
 
 void GameDataManager::HandleWake() {
-  gameData = LoadGameData(FilePath());
+  gameData = LoadGameData(FilePath(), &keepFile_);
   loaded_ = true;
   // An empty list read back would leave the booster bar with nothing to show or fill.
   if (gameData.boosterData.empty()) gameData.boosterData = DefaultBoosters();
 }
 
 bool GameDataManager::SaveData() {
+  if (keepFile_) {
+    if (!reportedKeep_) eng::Log::Error("Not saving " + FilePath() + ": the file there could not be read and is kept");
+    reportedKeep_ = true;
+    return false;
+  }
   nlohmann::ordered_json j = gameData;
   return SaveFile::WriteAtomic(FilePath(), j.dump());
 }

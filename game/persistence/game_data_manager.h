@@ -41,9 +41,10 @@ class GameDataManager : public MonoSingleton<GameDataManager> {
 
   // The file's full path in the data directory.
   static std::string FilePath(const std::string& fileName = kFileName);
-  // Reads the save file into a fresh record. A file that exists but cannot be read is moved
-  // aside (its new name is logged) and a new game is returned.
-  static GameData LoadGameData(const std::string& path);
+  // Reads the save file into a fresh record. A damaged file (bad JSON, not a plain file) is
+  // moved aside (its new name is logged) and a new game is returned. A file that cannot be
+  // read at all stays where it is and `keepFile` is set: nothing may be saved over it.
+  static GameData LoadGameData(const std::string& path, bool* keepFile = nullptr);
 
   // Whole-object helpers for small JSON files in the data directory.
   template <class T> static bool Save(const T& object, const std::string& fileName) {
@@ -51,13 +52,12 @@ class GameDataManager : public MonoSingleton<GameDataManager> {
     return SaveFile::WriteAtomic(FilePath(fileName), j.dump());
   }
   template <class T> static std::optional<T> Load(const std::string& fileName) {
-    std::string err;
-    auto text = SaveFile::Read(FilePath(fileName), &err);
-    if (!text) return std::nullopt;
+    auto file = SaveFile::Read(FilePath(fileName));
+    if (file.status == SaveFile::ReadResult::Missing) return std::nullopt;
     try {
-      if (!err.empty()) throw std::runtime_error(err);
+      if (file.status != SaveFile::ReadResult::Ok) throw std::runtime_error(file.error);
       T t{};
-      nlohmann::json::parse(*text).get_to(t);
+      nlohmann::json::parse(file.text).get_to(t);
       return t;
     } catch (const std::exception& ex) {
       eng::Log::Error("Could not read " + FilePath(fileName) + ": " + ex.what());
@@ -70,6 +70,8 @@ class GameDataManager : public MonoSingleton<GameDataManager> {
 
  private:
   bool loaded_ = false;
+  bool keepFile_ = false;  // the file there could not be read: never write over it
+  bool reportedKeep_ = false;
 };
 
 }  // namespace tf

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <limits>
 #include <cstring>
 #include <filesystem>
 
@@ -74,20 +75,51 @@ bool SaveFile::WriteAtomic(const std::string& path, const std::string& content) 
   return true;
 }
 
-std::optional<std::string> SaveFile::Read(const std::string& path, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno != ENOENT && error) *error = Errno();
-    if (errno != ENOENT) return std::string();
-    return std::nullopt;
+SaveFile::ReadResult SaveFile::Read(const std::string& path) {
+  ReadResult r;
+  // O_NONBLOCK: opening a named pipe must not wait for a writer that never comes.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return r;
+    r.status = ReadResult::Unreadable;
+    r.error = Errno();
+    return r;
   }
-  std::string out;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.status = ReadResult::NotRegular;
+    r.error = "not a regular file";
+    ::close(fd);
+    return r;
+  }
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  if (std::ferror(f) && error) *error = "read error";
-  std::fclose(f);
-  return out;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r.status = ReadResult::Unreadable;
+      r.error = Errno();
+      ::close(fd);
+      return r;
+    }
+    if (n == 0) break;
+    r.text.append(buf, (size_t)n);
+  }
+  ::close(fd);
+  r.status = ReadResult::Ok;
+  return r;
+}
+
+bool SaveFile::ProcessGone(const std::string& digits) {
+  unsigned long long n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  // Beyond the range of process numbers (or 0, which kill() reads as "my group"): no writer.
+  if (ec != std::errc() || end != digits.data() + digits.size() || n == 0 ||
+      n > (unsigned long long)std::numeric_limits<pid_t>::max())
+    return true;
+  pid_t pid = (pid_t)n;
+  // A live writer (this process or another) may still be using its file.
+  return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 int SaveFile::RemoveStaleTemps(const std::string& path) {
@@ -102,9 +134,7 @@ int SaveFile::RemoveStaleTemps(const std::string& path) {
     if (name.rfind(prefix, 0) != 0) continue;
     std::string pidText = name.substr(prefix.size());
     if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t pid = (pid_t)std::stol(pidText);
-    // A live writer (this process or another) may still be using its file.
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (!ProcessGone(pidText)) continue;
     std::error_code rmEc;
     if (fs::remove(it->path(), rmEc)) ++removed;
   }

@@ -4,7 +4,7 @@
 #include "game/app/app.h"
 #include "game/core/ldebug.h"
 #include "game/app/scene_manager.h"
-#include "game/board/level_manager.h"
+#include "game/board/level_context.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/services/sdk_manager.h"
@@ -37,8 +37,8 @@ void ScenePlaceholder::Update() {
   waited_ += eng::GameTime().deltaTime;
   if (waited_ < kForwardDelay) return;
   forwarded_ = true;
-  if (GameDataManager* gdm = GameDataManager::Instance()) LevelManager::currentLevelIndex = gdm->GetCurrentLevelIndex();
-  SceneManager::LoadScene("Russion");
+  GameDataManager* gdm = GameDataManager::Instance();
+  StartLevel(LevelChoice::Number(gdm ? gdm->GetCurrentLevelIndex() : 1));
 }
 
 }  // namespace tf

@@ -3,6 +3,12 @@
 #include "engine/core/engine.h"
 #include "game/app/app.h"
 #include "game/app/app_starter.h"
+#include "game/app/player_tip.h"
+#include "game/app/scene_element/scene_element_manager.h"
+#include "game/app/systems.h"
+#include "game/meta/health_system.h"
+#include "game/meta/reward_pools.h"
+#include "game/meta/reward_system.h"
 #include "game/app/game_config.h"
 #include "game/core/ldebug.h"
 #include "game/app/scene_manager.h"
@@ -21,6 +27,7 @@
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/pool/pool_manager.h"
+#include "game/toolkit/transition/fly_transition.h"
 #include "platform/platform.h"
 
 namespace tf {
@@ -38,7 +45,7 @@ void BuildBasicScene(eng::Scene&) {
     model.SetCurrentMaxLevel(model.CurrentMaxLevel() + 1);
   });
   // The shared services, in the order they lean on each other.
-  eng::Object::Create("PoolManager")->AddComponent<PoolManager>();
+  AddRewardEffectPools(*eng::Object::Create("PoolManager")->AddComponent<PoolManager>());
   eng::Object::Create("JobManager")->AddComponent<JobManager>();
   eng::Object::Create("TimeManager")->AddComponent<TimeManager>();
   eng::Object::Create("OfflineManager")->AddComponent<OfflineManager>();
@@ -48,6 +55,8 @@ void BuildBasicScene(eng::Scene&) {
   eng::Object::Create("AudioManager")->AddComponent<AudioManager>();
   eng::Object::Create("AudioPlayer")->AddComponent<AudioPlayer>();
   eng::Object::Create("VibrationController")->AddComponent<VibrationController>();
+  eng::Object::Create("FlyTransitionManager")->AddComponent<FlyTransitionManager>();
+  eng::Object::Create("AddRewardAnimationManager")->AddComponent<AddRewardAnimationManager>();
 }
 
 void BuildPlaceholderScene(eng::Scene& s) {
@@ -57,7 +66,23 @@ void BuildPlaceholderScene(eng::Scene& s) {
 
 }  // namespace
 
+void InstallGameSystems(SystemGroup& group) {
+  group.RegisterSystem(std::make_unique<LocalUserSystem>());
+  group.RegisterSystem(std::make_unique<StarChestSystem>());
+  group.RegisterSystem(std::make_unique<LevelChestSystem>());
+  group.RegisterSystem(std::make_unique<RewardSystem>());
+  group.RegisterSystem(std::make_unique<HealthSystem>());
+  group.RegisterSystem(std::make_unique<RatingSystem>());
+  group.RegisterSystem(std::make_unique<CheckinSystem>());
+  group.RegisterSystem(std::make_unique<CatSystem>());
+  group.RegisterSystem(std::make_unique<UIGuideSystem>());
+}
+
 void RegisterGame(eng::Engine& engine) {
+  App::SetSystemInstaller(InstallGameSystems);
+  PlayerTip::SetHandler([](const std::string& tag) {
+    if (FloatingWindow* w = FloatingWindow::Instance()) w->Show(LocalizationManager::GetTextByTag(tag));
+  });
   // The outside services are chosen once, here, unless a test installed its fakes first.
   if (!engine.Service<Platform>())
     Platform::Install(engine, Platform::Create(engine.options().headless ? Platform::Kind::Headless
@@ -69,10 +94,10 @@ void RegisterGame(eng::Engine& engine) {
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register("Russion", [](eng::Scene& s) { BuildLevelScene(s); });
+  scenes.Register(kLevelSceneName, [](eng::Scene& s) { BuildLevelScene(s); });
 }
 
-bool StartGame(eng::Engine& engine, const std::string& startScene) {
+bool StartGame(eng::Engine& engine, const std::string& startScene, std::any argument) {
   if (startScene.empty()) {
     // No named scene: the starter goes into a bare one and the flow falls back to the loading screen.
     eng::Object::CreateIn(engine.scenes().EnsureActive(), "AppStarter")->AddComponent<AppStarter>();
@@ -83,11 +108,12 @@ bool StartGame(eng::Engine& engine, const std::string& startScene) {
                     "HomeScene and Russion");
     return false;
   }
-  return engine.scenes().LoadScene(startScene);
+  return engine.scenes().LoadScene(startScene, eng::LoadSceneMode::Single, std::move(argument));
 }
 
 void ShutdownGame() {
   if (App::HasInstance()) App::Instance().Dispose();
+  if (SceneElementManager::HasInstance()) SceneElementManager::Instance().ClearElements();
   GameConfig::Unload();
   LogSwitcher::Unload();
 }

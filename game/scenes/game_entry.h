@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <string>
 
 namespace eng {
@@ -7,12 +8,18 @@ class Engine;
 
 namespace tf {
 
-// Registers the game's scenes and templates with the engine, and installs the outside
-// services (Platform) for this run unless some are installed already.
+class SystemGroup;
+
+// Registers the nine game systems in their fixed order; App calls it when it is built.
+void InstallGameSystems(SystemGroup& group);
+// Registers the game's scenes and templates with the engine, tells App how to register its
+// systems, and installs the outside services (Platform) for this run unless some are
+// installed already.
 void RegisterGame(eng::Engine& engine);
 // Starts the start-up flow from the named scene; an empty name starts from a bare scene and
-// ends on the loading screen. False (logged) when no scene has that name.
-bool StartGame(eng::Engine& engine, const std::string& startScene);
+// ends on the loading screen. False (logged) when no scene has that name. The argument goes
+// to the start scene's builder (for the level scene: the LevelChoice to play).
+bool StartGame(eng::Engine& engine, const std::string& startScene, std::any argument = {});
 // Every scene the game can start in carries a starter (call this from its builder), so a start
 // from any of them runs the whole flow. The basic scene has none: it is what the starter loads.
 void AddAppStarter();

@@ -32,7 +32,9 @@ nlohmann::json GameStateJson() {
   j["frame"] = engine->time().frameCount;
   j["screen"] = {{"width", engine->options().windowWidth}, {"height", engine->options().windowHeight}};
   j["totalScore"] = Storage::Instance().GetInt(kScoreKey, 0);
-  j["level"] = LevelManager::currentLevelIndex;  // the level played, or opened next
+  // The level being played, or null outside a level.
+  auto* lm = eng::Object::FindObjectOfType<LevelManager>();
+  j["level"] = lm && lm->choice.shipped() ? nlohmann::json(lm->choice.level) : nlohmann::json(nullptr);
 
   Board* board = eng::Object::FindObjectOfType<Board>();
   Score* score = eng::Object::FindObjectOfType<Score>();

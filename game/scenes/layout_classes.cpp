@@ -7,12 +7,20 @@
 #include "engine/ui/text.h"
 #include "game/core/type_name.h"
 #include "game/board/score.h"
+#include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/goal.h"
+#include "game/meta/currency_text_bar.h"
+#include "game/meta/reward_effect.h"
+#include "game/meta/reward_item.h"
+#include "game/meta/reward_system.h"
 #include "game/toolkit/dialog/dialog.h"
 #include "game/toolkit/dialog/yes_no_dialog.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/toolkit/localization/localized_text.h"
+#include "game/toolkit/number/int_number_displayer.h"
+#include "game/toolkit/number/progress_bar.h"
+#include "game/toolkit/transition/fly_transition.h"
 
 namespace tf {
 
@@ -58,6 +66,21 @@ void RegisterLayoutClasses() {
   Register<Score>();
   Register<GoalItem>();
   Register<Goal>();
+  // Counters, bars and the reward pieces.
+  Register<NumberScaleAnim>();
+  Register<IntNumberDisplayer>();
+  Register<ProgressBarFilled>();
+  Register<ProgressBarFilledOnly>();
+  Register<NumberProgress>();
+  Register<PopupSmoothScaleAnim>();
+  Register<CurrencyBaseTextBar>();
+  Register<CoinTextBar>();
+  Register<CatCoinTextBar>();
+  Register<HealthTextBar>();
+  Register<AddItemTips>();
+  Register<RewardItemBaseUI>();
+  Register<RewardEffect>();
+  Register<AddRewardAnimationManager>();
 }
 
 }  // namespace tf

@@ -1,6 +1,7 @@
 #include "game/scenes/level_scene.h"
 
 #include <algorithm>
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,35 +175,6 @@ eng::SpriteRenderer* Picture(Object* parent, const std::string& name, const std:
   return sr;
 }
 
-// The board's sounds and its light vibration, through the game's audio player and vibration
-// controller (both live in the basic scene; without it the board is silent).
-void WireBoardFeedback() {
-  Mahjong::fallSound = [] {
-    if (AudioPlayer::IsInited()) AudioPlayer::PlayMahjongFall();
-  };
-  Board::hooks.destroySound = [] {
-    if (AudioPlayer::IsInited()) AudioPlayer::PlayDestroyMahjong();
-  };
-  Board::hooks.lightVibrate = [] {
-    if (VibrationController* v = VibrationController::instance()) v->Impact();
-  };
-  Boost::sounds.created = [] {
-    if (AudioPlayer::IsInited()) AudioPlayer::PlayCreateBooster();
-  };
-  Boost::sounds.effect = [](BoostType t) {
-    if (AudioPlayer::IsInited()) AudioPlayer::PlayBoosterEffect(t);
-  };
-  Boost::sounds.mediumVibrate = [] {
-    if (VibrationController* v = VibrationController::instance()) v->MediumImpact();
-  };
-  Chest::brokenSound = [] {
-    if (AudioPlayer::IsInited()) AudioPlayer::PlayChestBroken();
-  };
-  Bubble::popSound = [] {
-    if (AudioPlayer::IsInited()) AudioPlayer::PlayBubble();
-  };
-}
-
 }  // namespace
 
 Object* FindLevelRoot() {
@@ -210,14 +182,60 @@ Object* FindLevelRoot() {
   return lm ? lm->object() : nullptr;
 }
 
-void BuildLevelScene(eng::Scene& scene) { BuildLevelScene(scene, LevelSceneOptions{}); }
+LevelContext GameLevelContext(LevelChoice choice) {
+  LevelContext c;
+  c.choice = std::move(choice);
+  // The audio player and the vibration controller live in the basic scene; without it the
+  // level is silent.
+  auto sound = [](void (*play)()) {
+    return [play] {
+      if (AudioPlayer::IsInited()) play();
+    };
+  };
+  LevelFeedback& f = c.feedback;
+  f.mahjongFall = sound(AudioPlayer::PlayMahjongFall);
+  f.destroyMahjong = sound(AudioPlayer::PlayDestroyMahjong);
+  f.createBooster = sound(AudioPlayer::PlayCreateBooster);
+  f.chestBroken = sound(AudioPlayer::PlayChestBroken);
+  f.bubblePop = sound(AudioPlayer::PlayBubble);
+  f.getStar = sound(AudioPlayer::PlayGetStar);
+  f.completeGoal = sound(AudioPlayer::PlayCompleteGoal);
+  f.completeAllGoals = sound(AudioPlayer::PlayCompleteAllGoals);
+  f.levelComplete = sound(AudioPlayer::PlayLevelComplete);
+  f.boosterEffect = [](BoostType t) {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayBoosterEffect(t);
+  };
+  f.comboEffect = [](int n) {
+    if (AudioPlayer::IsInited()) AudioPlayer::PlayComboEffect(n);
+  };
+  f.lightVibrate = [] {
+    if (VibrationController* v = VibrationController::instance()) v->Impact();
+  };
+  f.mediumVibrate = [] {
+    if (VibrationController* v = VibrationController::instance()) v->MediumImpact();
+  };
+  // The interface measures from the lower-left corner, the level's frame from the top-left.
+  c.safeArea = [](float& x, float& y, float& w, float& h) {
+    eng::ui::Rect r = eng::ui::Screen::safeArea();
+    x = r.x;
+    y = (float)eng::ui::Screen::height() - (r.y + r.height);
+    w = r.width;
+    h = r.height;
+  };
+  return c;
+}
 
 void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
+  LevelChoice choice;
+  if (auto* given = std::any_cast<LevelChoice>(&scene.argument())) choice = *given;
+  BuildLevelScene(scene, options, GameLevelContext(std::move(choice)));
+}
+
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelContext context) {
   if (options.withStarter) Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
   eng::Resources* res = Res();
   if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
   if (res && !res->HasTemplate(Boost::kTemplatePath)) RegisterBoardPieceTemplates();
-  WireBoardFeedback();
 
   // Camera; the level manager sizes it to the level.
   Object* camObj = Object::CreateIn(&scene, "Main Camera");
@@ -227,6 +245,9 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
   camObj->localPosition = {0, 0, -10};
 
   Object* root = Object::CreateIn(&scene, "LevelManager");
+  // The level and its services, for every part of the scene to find (ActiveLevelContext).
+  auto* scope = root->AddComponent<LevelScope>();
+  scope->context = std::move(context);
   // Background and frame.
   const std::string bg = "Textures/GameBG/Theme_1/";
   auto* back = Picture(root, "Background", bg + "BG", -100);
@@ -254,6 +275,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
   floor->size = {40, 0.4f};
 
   auto* lm = root->AddComponent<LevelManager>();
+  lm->choice = scope->context.choice;
   lm->board = boardObj;
   lm->topCollider = top;
   lm->bottomCollider = bottom;
@@ -286,12 +308,6 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
     auto topBar = BuildLevelTopBar(canvasObj);
     if (topBar.goal) topBar.goal->mainCamera = cam;
     topBarTitle = topBar.title;
-    // The goals' and the score's sounds come from the game's audio player.
-    LevelSounds::getStar = [] { AudioPlayer::PlayGetStar(); };
-    LevelSounds::completeGoal = [] { AudioPlayer::PlayCompleteGoal(); };
-    LevelSounds::completeAllGoals = [] { AudioPlayer::PlayCompleteAllGoals(); };
-    LevelSounds::levelComplete = [] { AudioPlayer::PlayLevelComplete(); };
-    LevelSounds::comboEffect = [](int n) { AudioPlayer::PlayComboEffect(n); };
   }
   if (options.withStandInRules && options.withTopBar) {
     auto* rules = root->AddComponent<LevelRulesStandIn>();

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "game/board/level_context.h"
+
 namespace eng {
 class Scene;
 class Object;
@@ -21,9 +23,17 @@ struct LevelSceneOptions {
   bool autoFallMode = false;
 };
 
-// The level scene: camera, background, frame, queue pane, board and the score popups.
-void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options);
-void BuildLevelScene(eng::Scene& scene);
+// The level scene: camera, background, frame, queue pane, board and the score popups, for the
+// level and services of `context`.
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelContext context);
+// The registered "Russion" builder: the level comes with the load (StartLevel; level 1 when
+// none does), the services are the running game's (GameLevelContext).
+void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options = {});
+
+// The running game's services for a level: the audio player's sounds, the vibration
+// controller, the engine's safe area, and no score poster yet (posts fail until the HTTP
+// client exists).
+LevelContext GameLevelContext(LevelChoice choice);
 
 // The scene's level manager root ("LevelManager"), for tests and tools.
 eng::Object* FindLevelRoot();

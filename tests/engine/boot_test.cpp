@@ -51,3 +51,22 @@ TEST(Boot, AnOversizedLogIsRotatedAtStart) {
   EXPECT_NE(now.find("fresh line"), std::string::npos);
   EXPECT_LT(now.size(), 4096u);
 }
+
+// A data directory that is a file (or lies under one) leaves the game without storage: the
+// log says so, and a log file that cannot be opened is named rather than silently dropped.
+TEST(Boot, UnusableDataDirectoryOrLogFileIsReported) {
+  tftest::TempDir dir;
+  dir.Write("file", "x");
+  dir.Write("data/tilefall.log/inside", "a folder where the log belongs");
+  struct Case { std::string dataDir, said; };
+  const Case cases[] = {{dir / "file", "is not usable"}, {dir / "file/below", "is not usable"},
+                        {dir / "data", "cannot open '" + dir / "data/tilefall.log"}};
+  for (const Case& c : cases) {
+    tftest::LogCapture log(eng::LogLevel::Error);
+    eng::EngineOptions opt;
+    opt.dataDir = c.dataDir;
+    auto engine = eng::CreateEngine(opt);
+    EXPECT_TRUE(log.Contains(c.said)) << c.dataDir;
+  }
+  eng::Log::SetFile("");
+}

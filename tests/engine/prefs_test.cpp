@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 
 #include "engine/storage/prefs.h"
 #include "engine/test_dirs.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using eng::PrefStore;
@@ -221,4 +224,49 @@ TEST(PrefStore, UnopenableLocationKeepsWorkingInMemoryAndMovesNothing) {
   EXPECT_TRUE(FilesStartingWith(dir.path, "prefs.db.corrupt-").empty());
   p.SetInt("k", 4);
   EXPECT_EQ(p.GetInt("k"), 4);
+}
+
+// A read-only folder: the stored values are still the player's; only the writes are refused,
+// with one line, and the caller is told.
+TEST(PrefStore, ReadOnlyFolderReadsStoredValuesAndRefusesOnlyTheWrites) {
+  tftest::TempDir dir;
+  {
+    PrefStore p(dir / "prefs.db");
+    p.SetInt("coins", 777);
+    p.SetString("name", "Mei");
+  }
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
+  int rc = tftest::Unprivileged([&] {
+    tftest::LogCapture log(eng::LogLevel::Error);
+    PrefStore p(dir / "prefs.db");
+    bool read = p.readOnly() && !p.ok() && p.GetInt("coins") == 777 && p.GetString("name") == "Mei";
+    bool refused = !p.SetInt("coins", 5) && !p.SetString("name", "Li") && !p.DeleteKey("coins");
+    bool once = log.lines.size() == 1 && log.Contains("can only be read");
+    if (!read || !refused || !once) std::fprintf(stderr, "read %d refused %d once %d (%zu lines)\n", read, refused, once, log.lines.size());
+    return read && refused && once;
+  });
+  ::chmod(dir.path.c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(PrefStore(dir / "prefs.db").GetInt("coins"), 777);
+}
+
+// A write that fails (here: another process holds the lock) tells the caller every time and
+// logs once per kind; the value stays in memory, and the next write after it reaches the file.
+TEST(PrefStore, FailedWritesAreReportedToCallersAndLoggedOncePerKind) {
+  tftest::TempDir dir;
+  PrefStore p(dir / "prefs.db");
+  ASSERT_TRUE(p.SetInt("coins", 1));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  tftest::LogCapture log(eng::LogLevel::Error);
+  EXPECT_FALSE(p.SetInt("coins", 2));
+  EXPECT_FALSE(p.DeleteKey("coins"));
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.Contains("kept for this session only"));
+  EXPECT_FALSE(p.HasKey("coins"));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(p.SetInt("coins", 3));
+  EXPECT_EQ(PrefStore(dir / "prefs.db").GetInt("coins"), 3);
 }

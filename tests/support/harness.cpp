@@ -62,8 +62,9 @@ void Harness::Restart() {
   Boot();
 }
 
-void Harness::LoadScene(const std::string& name) {
-  if (!engine_->scenes().LoadScene(name)) throw std::runtime_error("no scene " + name);
+void Harness::LoadScene(const std::string& name, std::any argument) {
+  if (!engine_->scenes().LoadScene(name, eng::LoadSceneMode::Single, std::move(argument)))
+    throw std::runtime_error("no scene " + name);
   Step();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ class Harness {
   const std::string& dataDir() const { return dataDir_; }
 
   // Queues the load and steps one frame, so the scene is there on return.
-  void LoadScene(const std::string& name);
+  void LoadScene(const std::string& name, std::any argument = {});
   void Step(int frames = 1);
   // Steps until at least `seconds` of game time have passed.
   void StepSeconds(double seconds);

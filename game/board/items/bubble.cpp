@@ -1,4 +1,5 @@
 #include "game/board/items/bubble.h"
+#include "game/board/level_context.h"
 
 #include "engine/tween/tween.h"
 
@@ -14,7 +15,7 @@ void Bubble::SetStatus(bool active) {
 
 eng::Seq<> Bubble::DestroyIt() {
   eng::Handle<Bubble> self(this);
-  if (popSound) popSound();
+  LevelFeedback::Play(ActiveLevelContext().feedback.bubblePop);
   eng::Object* o = object();
   if (eng::Object* img = image()) {
     eng::KillTarget(img);

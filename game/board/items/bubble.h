@@ -18,8 +18,6 @@ class Bubble : public FixTarget {
   // The pop: the sound, "Image" shrinks to nothing, then the object goes.
   eng::Seq<> DestroyIt();
   eng::Object* image() const;
-
-  static inline std::function<void()> popSound;
 };
 
 }  // namespace tf

@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/board/boost.h"
 #include "game/board/items/bubble.h"
+#include "game/board/level_context.h"
 
 namespace tf {
 
@@ -125,7 +126,7 @@ void Chest::Unlock() {
       fx->localPosition = {0, 0, 0};
       fx->localScale = lockedLevel == 1 ? Vec3{-1, 1, 1} : Vec3{1, 1, 1};
     }
-  if (brokenSound) brokenSound();
+  LevelFeedback::Play(ActiveLevelContext().feedback.chestBroken);
   ShakeScale(object(), 0.5f, 0.3f, 10, 90);
 }
 

@@ -60,8 +60,6 @@ class Chest : public Mahjong {
   // The boost it opens into: its own type, or one of Bomb, MissileH, MissileV at random.
   BoostType OpenType();
 
-  static inline std::function<void()> brokenSound;
-
  protected:
   void Awake() override;
 };

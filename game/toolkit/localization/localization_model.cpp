@@ -32,6 +32,36 @@ constexpr LocaleName kLanguageNames[] = {
     {"nl", "Dutch"},   {"tr", "Turkish"},  {"th", "Thai"},       {"vi", "Vietnamese"}, {"id", "Indonesian"},
 };
 
+// Replaces each byte that is not part of a well-formed UTF-8 sequence with U+FFFD, so that a
+// damaged file shows a mark instead of breaking the text renderer. True when it had to.
+bool RepairUtf8(std::string& s) {
+  std::string out;
+  bool bad = false;
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = (unsigned char)s[i];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = len > 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) ok = ((unsigned char)s[i + k] >> 6) == 0x2;
+    if (ok && len > 1) {
+      // No overlong forms, no surrogates, nothing past U+10FFFF.
+      unsigned char d = (unsigned char)s[i + 1];
+      ok = !(c == 0xC0 || c == 0xC1) && !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0) &&
+           !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90) && c <= 0xF4;
+    }
+    if (!ok) {
+      out += "\xEF\xBF\xBD";
+      bad = true;
+      ++i;
+      continue;
+    }
+    out.append(s, i, len);
+    i += len;
+  }
+  if (bad) s = std::move(out);
+  return bad;
+}
+
 }  // namespace
 
 LocalizationModel::LocalizationModel(const LocalizationConfig* config) {
@@ -84,8 +114,15 @@ std::optional<LanguageTable> LocalizationModel::Parse(const std::string& xml, co
       LDebug::LogError("Localization", fileName + ": an entry without \"name\" at byte " + std::to_string(e.offset_debug()));
       continue;
     }
+    pugi::xml_attribute textAttr = e.attribute("text");
+    if (!textAttr)
+      LDebug::LogError("Localization", fileName + ": tag \"" + name.value() + "\" has no \"text\"; it shows empty");
+    std::string text = textAttr.value();
+    if (RepairUtf8(text))
+      LDebug::LogError("Localization", fileName + ": the text of tag \"" + name.value() +
+                                           "\" is not valid UTF-8; the broken bytes show as \xEF\xBF\xBD");
     // A repeated tag keeps its first text, so a stray copy lower down cannot change what shows.
-    if (!t.texts.emplace(name.value(), e.attribute("text").value()).second)
+    if (!t.texts.emplace(name.value(), std::move(text)).second)
       LDebug::LogError("Localization", fileName + ": tag \"" + name.value() + "\" occurs more than once");
   }
   return t;
@@ -107,6 +144,22 @@ LanguageTable LocalizationModel::ReadLanguageFile(const std::string& code, bool&
   if (auto t = read(code, &error)) {
     LDebug::Log("Localization", "Load data file " + code + " success ");
     found = true;
+    // The English file is the reference: a tag it has and this one lacks shows as unset.
+    if (Lower(code) != "en")
+      if (auto en = read("en", &error)) {
+        std::vector<std::string> missing;
+        for (auto& [tag, text] : en->texts)
+          if (!t->texts.count(tag)) missing.push_back(tag);
+        if (!missing.empty()) {
+          std::sort(missing.begin(), missing.end());
+          std::string list;
+          for (size_t i = 0; i < missing.size() && i < 5; ++i) list += (i ? ", " : "") + missing[i];
+          if (missing.size() > 5) list += ", ...";
+          LDebug::LogError("Localization", "strings-" + Lower(code) + ": " + std::to_string(missing.size()) +
+                                               " tag(s) of the English file are missing (" + list + "); they show as " +
+                                               kUnsetTag);
+        }
+      }
     return std::move(*t);
   }
   LDebug::LogError("Localization", "Load data file " + code + " failed ");

@@ -243,6 +243,5 @@ TEST_F(CoreTest, EventSkipsDestroyedOwnersAndDefersChanges) {
   Object::Destroy(owner);
   engine.Step();
   ev.Invoke(2);
-  EXPECT_EQ(got[0], "a2");
-  EXPECT_EQ(got[1], "late2");
+  EXPECT_EQ(got, (std::vector<std::string>{"a2", "late2"}));
 }

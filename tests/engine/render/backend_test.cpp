@@ -154,3 +154,61 @@ TEST(SoftwareRenderer, EnlargedPicturesAreSmooth) {
   EXPECT_LT(Px(shot, 15, 1)[0], Px(shot, 20, 1)[0]);
   EXPECT_LT(Px(shot, 20, 1)[0], Px(shot, 25, 1)[0]);
 }
+
+namespace {
+void ListQuad(DrawList& l, int layer, float x, float y, float w, float h, Color c, const Texture* t = nullptr) {
+  Vertex v[4] = {{x, y, c, 0, 0}, {x + w, y, c, 1, 0}, {x + w, y + h, c, 1, 1}, {x, y + h, c, 0, 1}};
+  int idx[6] = {0, 1, 2, 2, 3, 0};
+  l.Add(layer, t, v, 4, idx, 6, nullptr);
+}
+TexturePtr Checker(int w, int h, uint8_t alpha) {
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize((size_t)w * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.at(x, y);
+      bool on = (x / 3 + y / 3) % 2;
+      p[0] = on ? 200 : 30;
+      p[1] = (uint8_t)(x * 7);
+      p[2] = (uint8_t)(y * 5);
+      p[3] = alpha;
+    }
+  return Texture::FromImage(std::move(img));
+}
+}  // namespace
+
+// Everything under an opaque picture that covers the screen is skipped, and what stayed the
+// same since the frame before is shown from a kept picture: neither may change a pixel, also
+// when the kept part changes again or the picture stops covering the screen.
+TEST(SoftwareRenderer, HiddenAndKeptPartsLookAsIfDrawnWhole) {
+  auto bg = Checker(40, 30, 255), half = Checker(8, 8, 128);
+  struct Frame {
+    bool cover;
+    float still, moving;
+  };
+  const Frame frames[] = {{true, 4, 0}, {true, 4, 6}, {true, 4, 12}, {true, 4, 18}, {true, 9, 24},
+                          {true, 9, 30}, {false, 9, 36}, {true, 9, 40}, {true, 9, 44}};
+  SoftwareRenderer kept(64, 48);
+  ASSERT_TRUE(kept.ok());
+  int keptFrames = 0;
+  for (const Frame& f : frames) {
+    DrawList l;
+    ListQuad(l, 0, 0, 0, 64, 48, {1, 0, 0, 1});  // a camera's clear, hidden by the background
+    if (f.cover) ListQuad(l, 0, -10, -10, 90, 70, Color::White(), bg.get());
+    ListQuad(l, 1, f.still, 5, 20, 20, {1, 1, 1, 0.8f}, half.get());
+    ListQuad(l, 2, f.moving, 20, 10, 10, {0, 0, 1, 0.6f});
+    kept.RenderList(l, Color::FromRGBA8(9, 9, 9));
+    keptFrames += kept.lastStats().cached > 0;
+    SoftwareRenderer whole(64, 48);
+    whole.RenderList(l, Color::FromRGBA8(9, 9, 9));
+    Image a = kept.Capture(), b = whole.Capture();
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    EXPECT_TRUE(a.rgba == b.rgba) << "frame with the moving quad at " << f.moving;
+    if (f.cover) EXPECT_LT(kept.lastStats().pixels, 2.5 * 64 * 48);
+  }
+  // Frames 3, 4 and 6 find their still part as the frame before kept it (frame 2 keeps it, 5
+  // keeps the background alone after the still quad moved, 7 has nothing covering the screen).
+  EXPECT_EQ(keptFrames, 3);
+}

@@ -48,3 +48,24 @@ TEST(ImGuiOverlay, RunsHeadlessAndTakesThePointerOverItsWindows) {
   h.Tap({150, 150});
   EXPECT_EQ(clicks, 1);
 }
+
+TEST(ImGuiOverlay, HiddenOrEmptyItBuildsNoFrame) {
+  tf::test::Harness h(WindowOf(540, 960));
+  auto* layer = h.engine().Service<ImGuiLayer>();
+  ASSERT_NE(layer, nullptr);
+  ImGui::SetCurrentContext(layer->context());
+  // Nobody draws in it: frames go by without ImGui counting them.
+  int before = ImGui::GetFrameCount();
+  h.Step(5);
+  EXPECT_EQ(ImGui::GetFrameCount(), before);
+  int shown = 0;
+  layer->onGui.Add([&] { ++shown; });
+  h.Step(2);
+  EXPECT_EQ(shown, 2);
+  layer->visible = false;
+  before = ImGui::GetFrameCount();
+  h.Step(3);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(ImGui::GetFrameCount(), before);
+  EXPECT_FALSE(layer->wantsPointer());
+}

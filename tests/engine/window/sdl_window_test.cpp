@@ -202,3 +202,46 @@ TEST_F(SdlWindowDrawTest, DrawsLetterboxedAndSavesAScreenshot) {
   EXPECT_EQ(real.at(270 + 10, 10)[0], 255);     // picture starts at x 270: the triangle
   EXPECT_EQ(real.at(270 + 500, 900)[2], 255);   // clear colour inside the picture
 }
+
+// What stayed the same since the last frame comes from a picture the window keeps in a
+// texture; the window must look as if everything were drawn.
+TEST_F(SdlWindowDrawTest, KeptPictureLooksLikeTheWholeFrame) {
+  SdlWindow whole(540, 960);
+  ASSERT_TRUE(whole.ok());
+  Image img;
+  img.width = 30;
+  img.height = 20;
+  img.rgba.resize(30 * 20 * 4);
+  for (int i = 0; i < 30 * 20; ++i) {
+    img.rgba[i * 4] = (uint8_t)(i * 13);
+    img.rgba[i * 4 + 1] = (uint8_t)(i / 30 * 11);
+    img.rgba[i * 4 + 2] = 90;
+    img.rgba[i * 4 + 3] = 255;
+  }
+  auto bg = Texture::FromImage(std::move(img));
+  auto quad = [](DrawList& l, int layer, float x, float y, float w, float h, Color c, const Texture* t) {
+    Vertex v[4] = {{x, y, c, 0, 0}, {x + w, y, c, 1, 0}, {x + w, y + h, c, 1, 1}, {x, y + h, c, 0, 1}};
+    int idx[6] = {0, 1, 2, 2, 3, 0};
+    l.Add(layer, t, v, 4, idx, 6, nullptr);
+  };
+  int kept = 0;
+  for (int f = 0; f < 6; ++f) {
+    DrawList l;
+    quad(l, 0, -50, -50, 700, 1100, Color::White(), bg.get());     // reaches far outside the view
+    quad(l, 1, f < 4 ? 100.f : 160.f, 200, 200, 300, {0, 1, 0, 0.5f}, nullptr);
+    quad(l, 2, 20.f + 40 * f, 600, 100, 100, {1, 0, 0, 0.7f}, nullptr);
+    win->RenderList(l);
+    kept += win->lastStats().cached > 0;
+    Image a = win->ReadWindowPixels();
+    win->Present();
+    whole.canvas()->InvalidateCache();
+    whole.RenderList(l);
+    Image b = whole.ReadWindowPixels();
+    whole.Present();
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+    EXPECT_LE(worst, 2) << "frame " << f;
+  }
+  EXPECT_GE(kept, 2);
+}

@@ -1,5 +1,7 @@
 #include "game/app/app.h"
 #include "game/app/systems.h"
+#include "game/meta/health_system.h"
+#include "game/meta/reward_system.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/persistence/storage.h"

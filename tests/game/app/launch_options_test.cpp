@@ -41,3 +41,43 @@ TEST(CliTest, FlagsAndErrors) {
   EXPECT_EQ(r.options->engine.windowWidth, 720);
   EXPECT_EQ(r.options->engine.windowHeight, 1280);
 }
+
+TEST(CliTest, NowFromTheFlagOrTheEnvironmentAndTheFlagWins) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string env;
+    std::string expect;  // the start time, "" for none, "error" for a refused line
+  };
+  const Case cases[] = {
+      {{"--now", "2026-03-14 09:30:00"}, "", "2026-03-14 09:30:00"},
+      {{}, "2027-01-02 03:04:05", "2027-01-02 03:04:05"},
+      {{"--now", "2026-03-14 09:30:00"}, "2027-01-02 03:04:05", "2026-03-14 09:30:00"},
+      {{}, "", ""},
+      {{"--now", "2026-02-30 09:30:00"}, "", "error"},
+      {{"--now", "tomorrow"}, "", "error"},
+      {{"--now"}, "", "error"},
+      {{}, "2026-03-14", "error"},
+  };
+  for (const Case& c : cases) {
+    CliResult r = ParseCommandLine(c.args, c.env);
+    std::string joined = c.env;
+    for (auto& a : c.args) joined += " " + a;
+    if (c.expect == "error") {
+      EXPECT_FALSE(r.options) << joined;
+      EXPECT_NE(r.error.find("2026-03-14 09:30:00"), std::string::npos) << r.error;  // shows the form
+      continue;
+    }
+    ASSERT_TRUE(r.options) << joined << " -> " << r.error;
+    EXPECT_EQ(r.options->now ? r.options->now->Format() : "", c.expect) << joined;
+  }
+}
+
+TEST(CliTest, TheWallClockStartsAtTheAskedTimeAndRunsOn) {
+  eng::WallClock clock;
+  clock.SetUtcOffsetOverride(60);
+  ApplyStartTime(clock, *ParseCommandLine({"--now", "2026-03-14 09:30:00"}).options->now);
+  EXPECT_FALSE(clock.fixed());
+  int64_t asked = clock.FromLocal({2026, 3, 14, 9, 30, 0});
+  EXPECT_GE(clock.UnixSeconds(), asked);
+  EXPECT_LE(clock.UnixSeconds(), asked + 5);
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -151,6 +152,90 @@ TEST_F(SharedRules, TappedBoostLeavesWhatTheBotExpects) {
   }
 }
 
+// Autoplay runs the game's own start-up, so what the player saved applies: in game mode 1
+// honour tiles never form runs. The same moves file clears f1 f2 f3 in mode 2 and not in 1.
+TEST(AutoplayGame, SavedGameModeAppliesToAReplayedGame) {
+  auto level = test::MakeLevel({". . . .", ". . . .", ". . . .", "f1 f2 . t9"}, {"f3", "t9", "t9"});
+  level->stepLimit = 1;
+  level->targets = {{MahjongTypes::feng, 1, TargetType::Destroy, 1}};
+  test::TempDir dir;
+  const std::string movesFile = dir.path() + "/moves.txt";
+  std::string error;
+  ASSERT_TRUE(SaveMovesFile(movesFile, {Move::Drop(2)}, error)) << error;
+  MovesParse moves = LoadMovesFile(movesFile);
+  ASSERT_TRUE(moves.ok()) << moves.error;
+
+  struct Case {
+    const char* saved;  // gamesave.dat, or none
+    bool cleared;
+  };
+  for (Case c : {Case{nullptr, true}, Case{R"({"gameMode":2})", true}, Case{R"({"gameMode":1})", false}}) {
+    test::TempDir data;
+    if (c.saved) std::ofstream(data.path() + "/gamesave.dat") << c.saved;
+    GameSetup setup = SetupFor(level, BotKind::Greedy);
+    setup.moves = &moves.moves;
+    setup.dataDir = data.path();
+    setup.dumpBoard = true;
+    GameResult r = PlayGame(setup);
+    const std::string label = c.saved ? c.saved : "no save";
+    EXPECT_EQ(r.won, c.cleared) << label << ": " << r.failure << " " << r.detail;
+    EXPECT_EQ(r.failure, c.cleared ? "" : "stepOut") << label;
+    EXPECT_EQ(r.board["cells"][0][0].is_null(), c.cleared) << label << ": " << r.board.dump();
+  }
+}
+
+// The report is the game's own: the score component's score, stars and steps and the goal
+// panel's counts. A lost game that scored enough for three stars shows three stars, as its
+// top bar did.
+TEST(AutoplayGame, ReportReadsTheScoreAndGoalComponents) {
+  auto level = OneStepLevel({". . . . .", ". . . . .", ". . . . .", "w5 w5 . . t1"}, "w5", 5);
+  level->starScores = {10, 20, 30};
+  GameSetup setup = SetupFor(level, BotKind::Greedy);
+  const std::vector<Move> moves = {Move::Drop(2)};
+  setup.moves = &moves;
+  setup.dumpBoard = true;
+  GameResult r = PlayGame(setup);
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(r.failure, "stepOut");
+  EXPECT_EQ(r.score, 30);
+  EXPECT_EQ(r.stars, 3);
+  EXPECT_EQ(r.steps, 1);
+  ASSERT_EQ(r.board["goals"].size(), 1u) << r.board.dump();
+  EXPECT_EQ(r.board["goals"][0]["done"], 3);
+  EXPECT_EQ(r.board["goals"][0]["need"], 5);
+}
+
+// --dump-board shows the grid after the last move, a tap included (not the grid of the last
+// drop), and before the win clears the board.
+TEST(AutoplayGame, DumpedBoardFollowsAFinalTap) {
+  const std::vector<std::string> rows = {". . . . .", ". . . . .", ". . . . .",
+                                         "t1 . t2 . w5", "t7 . t3 w5 t6", "t9 t8 t5 w5 t2"};
+  auto level = test::MakeLevel(rows, {"w5", "t9", "t9", "t9"});
+  level->stepLimit = 5;
+  level->targets = {{MahjongTypes::tong, 3, TargetType::Destroy, 1}};  // only the bomb reaches it
+  rules::Grid g = rules::Grid::Parse(rows);
+  rules::ResolveDrop(g, 3, rules::Cell::Tile(MahjongTypes::wan, 5), GameMode::Ravelle);
+  std::optional<rules::CellPos> bomb;
+  for (int r = 0; r < g.rows(); ++r)
+    for (int c = 0; c < g.cols(); ++c)
+      if (g.At(r, c).type == MahjongTypes::boost) bomb = rules::CellPos{r, c};
+  ASSERT_TRUE(bomb);
+  GameSetup setup = SetupFor(level, BotKind::Greedy);
+  const std::vector<Move> moves = {Move::Drop(3), Move::Tap(bomb->row, bomb->col)};
+  setup.moves = &moves;
+  setup.dumpBoard = true;
+  GameResult r = PlayGame(setup);
+  ASSERT_TRUE(r.won) << r.failure << " " << r.detail << ": " << r.board.dump();
+  int pieces = 0;
+  for (const auto& row : r.board["cells"])
+    for (const auto& cell : row) {
+      if (cell.is_null()) continue;
+      ++pieces;
+      EXPECT_NE(cell["kind"], "boost") << "the dump shows the grid before the tap: " << r.board.dump();
+    }
+  EXPECT_GT(pieces, 0) << "the dump shows the board after the win cleared it";
+}
+
 TEST(AutoplayGame, SameLevelSeedAndBotPlayTheSameGameAndReplaysMatch) {
   GameSetup s;
   s.assetDir = TILEFALL_TEST_ASSET_DIR;
@@ -194,6 +279,40 @@ TEST(AutoplayGame, SameLevelSeedAndBotPlayTheSameGameAndReplaysMatch) {
 
 // The smoke: the first five shipped levels, two games each, must end by their own rules
 // within a bound of game time (a crash fails the test binary).
+// A run given a data folder makes no other; one without gets its own and removes the folders
+// that killed runs left behind (never a live run's).
+TEST(AutoplaySession, ScratchFolderOnlyWithoutADataDirAndKilledRunsLeftoversGo) {
+  namespace fs = std::filesystem;
+  tf::test::TempDir tmp, data;
+  std::string oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const fs::path stale = fs::path(tmp.path()) / ("tilefall-autoplay-" + std::to_string(dead) + "-aaaaaa");
+  const fs::path live = fs::path(tmp.path()) / ("tilefall-autoplay-" + std::to_string(getppid()) + "-bbbbbb");
+  fs::create_directories(stale / "inside");
+  fs::create_directories(live);
+  auto entries = [&] {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(tmp.path())) n += e.is_directory();
+    return n;
+  };
+  {
+    Session s(TILEFALL_TEST_ASSET_DIR, data.path());
+    EXPECT_EQ(entries(), 2);
+  }
+  {
+    Session s(TILEFALL_TEST_ASSET_DIR);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(entries(), 2);  // the live one and this run's own
+  }
+  EXPECT_EQ(entries(), 1);
+  if (oldTmp.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", oldTmp.c_str(), 1);
+}
+
 TEST(AutoplaySmoke, FirstFiveLevelsEnd) {
   Session session(TILEFALL_TEST_ASSET_DIR);
   for (int level = 1; level <= 5; ++level)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,6 @@ class BoardScene : public ::testing::Test {
   void TearDown() override {
     harness.reset();
     EventManager::Reset();
-    LevelManager::currentLevelIndex = 1;
   }
 
   // Boots the level scene (no starter, no goals or score, no stand-in rules) and builds
@@ -143,22 +143,25 @@ class BoardScene : public ::testing::Test {
   }
   // Boots the level scene as the game has it, on shipped level `index`.
   void PlayShipped(int index) {
-    LevelManager::currentLevelIndex = index;
     LevelSceneOptions opt;
     opt.withStarter = false;
-    Boot(opt);
+    Boot(opt, LevelChoice::Number(index));
     ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kGameReadyPlay) == 1; }, 30));
     harness->Step();
   }
-  void Boot(LevelSceneOptions opt) {
+  // With a context, the scene gets that level and those services instead of the game's.
+  void Boot(LevelSceneOptions opt, LevelChoice choice = {}, std::optional<LevelContext> context = {}) {
     HarnessOptions ho;
-    ho.setup = [opt](eng::Engine& e) {
-      e.scenes().Register("BoardTest", [opt](eng::Scene& s) { BuildLevelScene(s, opt); });
+    ho.setup = [opt, context](eng::Engine& e) {
+      e.scenes().Register("BoardTest", [opt, context](eng::Scene& s) {
+        if (context) BuildLevelScene(s, opt, *context);
+        else BuildLevelScene(s, opt);
+      });
     };
     harness = std::make_unique<Harness>(ho);
     log = std::make_unique<EventLog>();
     log->Listen();
-    harness->LoadScene("BoardTest");
+    harness->LoadScene("BoardTest", choice);
     harness->Step(2);
     board = eng::Object::FindObjectOfType<Board>();
     lm = eng::Object::FindObjectOfType<LevelManager>();

@@ -35,6 +35,7 @@ TEST_F(BoardScene, WhatADropClears) {
       {"downward run", {". . . .", "i2 . . .", "i1 . . ."}, "i3", 0, R, {"i3@2,0", "i2@1,0", "i1@0,0"}},
       {"feng run in Ravelle mode", {". . . .", "f1 f2 . ."}, "f3", 2, R, {"f1@0,0", "f2@0,1", "f3@0,2"}},
       {"no feng run in Mahjong mode", {". . . .", "f1 f2 . ."}, "f3", 2, M, {}},
+      {"number run in Mahjong mode", {". . . .", "t3 t4 . ."}, "t5", 2, M, {"t3@0,0", "t4@0,1", "t5@0,2"}},
   };
   for (auto& tc : cases) {
     SCOPED_TRACE(tc.name);

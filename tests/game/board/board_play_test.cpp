@@ -36,7 +36,7 @@ TEST_F(BoardScene, ShippedLevelPlaysToAWin) {
   EXPECT_TRUE(board->gameOver);
   // Without dialogs the scene moves on to the next level by itself.
   ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kGameReadyPlay) == 2; }, 20));
-  EXPECT_EQ(LevelManager::currentLevelIndex, 2);
+  EXPECT_EQ(lm->choice.level, 2);
   EXPECT_FALSE(board->gameOver);
 }
 
@@ -50,7 +50,7 @@ TEST_F(BoardScene, ShippedLevelPlaysToALoss) {
   EXPECT_TRUE(board->gameOver);
   // The same level again, from its layout.
   ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kGameReadyPlay) == 2; }, 20));
-  EXPECT_EQ(LevelManager::currentLevelIndex, 1);
+  EXPECT_EQ(lm->choice.level, 1);
   EXPECT_EQ(board->Pieces().size(), 14u);
 }
 

@@ -19,14 +19,9 @@ class LevelManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EventManager::Reset();
-    LevelManager::currentLevelIndex = 1;
-    LevelManager::levelUnavailable.Clear();
     fs::create_directories(fs::path(assets.path()) / "Levels");
   }
-  void TearDown() override {
-    LevelManager::levelUnavailable.Clear();
-    EventManager::Reset();
-  }
+  void TearDown() override { EventManager::Reset(); }
   void WriteLevel(int n, const std::string& json) {
     std::ofstream(fs::path(assets.path()) / "Levels" / (std::to_string(n) + ".json")) << json;
   }
@@ -131,13 +126,13 @@ TEST_F(LevelManagerTest, NoLevelAfterTheLastIsNeverLoaded) {
   LevelManager* lm = Boot();
   EXPECT_EQ(LevelManager::LastLevelNumber(), 2);
   std::vector<int> unavailable;
-  LevelManager::levelUnavailable.Add([&](int n) { unavailable.push_back(n); });
-  LevelManager::currentLevelIndex = 2;
+  lm->levelUnavailable.Add([&](int n) { unavailable.push_back(n); });
+  lm->choice = LevelChoice::Number(2);
   ASSERT_TRUE(lm->LoadLevel());
   auto before = lm->currentLevel;
   EventManager::Emit(events::kNextLevel);
   EXPECT_EQ(unavailable, std::vector<int>{3});
-  EXPECT_EQ(LevelManager::currentLevelIndex, 2);  // restarting replays the last real level
+  EXPECT_EQ(lm->choice.level, 2);  // restarting replays the last real level
   EXPECT_EQ(lm->currentLevel, before);
 }
 
@@ -149,7 +144,7 @@ TEST_F(LevelManagerTest, BrokenLevelFileIsRefusedAndTheGameGoesOn) {
     if (l == eng::LogLevel::Error) errors.push_back(m);
   });
   int unavailable = 0;
-  LevelManager::levelUnavailable.Add([&](int) { ++unavailable; });
+  lm->levelUnavailable.Add([&](int) { ++unavailable; });
   EXPECT_FALSE(lm->LoadLevel());
   eng::Log::RemoveListener(id);
   EXPECT_EQ(lm->currentLevel, nullptr);

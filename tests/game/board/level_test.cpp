@@ -51,10 +51,14 @@ TEST(LevelParse, ReadsFieldsAndFillsDefaults) {
   ASSERT_TRUE(res2.ok());
   EXPECT_EQ(res2.level->At(0, 1), L.At(0, 1));
 
-  // What LevelToJson writes reads back the same.
-  auto back = ParseLevel(LevelToJson(L), "round-trip");
+  // What LevelToJson writes reads back the same, a locked bubble included.
+  Level locked = L;
+  locked.fixLayer[4] = {FixTargetType::Bubble, 2};
+  locked.fixLayer[5] = {FixTargetType::Bubble, 0};
+  auto back = ParseLevel(LevelToJson(locked), "round-trip");
   ASSERT_TRUE(back.ok()) << back.errors[0];
   EXPECT_EQ(back.level->mahjongs, L.mahjongs);
+  EXPECT_EQ(back.level->fixLayer, locked.fixLayer);
 }
 
 struct BadCase {
@@ -125,6 +129,39 @@ TEST(LevelParse, BrokenTextAndMissingFileAreErrorsNotCrashes) {
   EXPECT_NE(missing.errors[0].find("cannot be read"), std::string::npos);
 }
 
+// Files a hostile tester made: each is refused with a short error naming the field; none
+// crashes, and no number wraps into a value the game would play.
+TEST(LevelParse, HostileFilesAreRefusedWithShortErrors) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string longCell(100000, 'x');
+  struct Hostile { const char* what; std::string text; const char* field; const char* rule; };
+  const Hostile cases[] = {
+      {"deep nesting", R"({"row": )" + deep + "}", "row", "must be a whole number"},
+      {"deep nesting in a cell", R"({"mahjongs": [)" + deep + "]}", "mahjongs[0] (row 0, col 0)", "must be a cell"},
+      {"number overflow", R"({"row": 1e400})", "(file)", "not valid JSON"},
+      {"step limit wraps", R"({"stepLimit": 4294967297})", "stepLimit", "outside the whole-number range"},
+      {"row wraps", R"({"row": 4294967305})", "row", "outside the whole-number range"},
+      {"below int", R"({"col": -4294967296})", "col", "outside the whole-number range"},
+      {"kind wraps", R"({"targets": [{"type": 4294967297, "number": 1, "targetCount": 1}]})", "targets[0].type", "not one of 0..10"},
+      {"target type wraps", R"({"targets": [{"type": "wan", "targetType": 4294967296}]})", "targets[0].targetType", "must be Destroy"},
+      {"star score wraps", R"({"starScores": [100, 200, 4294967596]})", "starScores[2]", "outside the whole-number range"},
+      {"lock wraps", R"({"fixLayer": [{"type": 1, "lockedLevel": 4294967298}]})", "fixLayer[0] (row 0, col 0).lockedLevel", "outside"},
+      {"long cell", R"({"mahjongs": [")" + longCell + R"("]})", "mahjongs[0] (row 0, col 0)", "unknown kind in"},
+      {"long key", R"({")" + longCell + R"(": 1})", "xxxxxxxx", "unknown field"},
+  };
+  for (const Hostile& c : cases) {
+    auto res = ParseLevelText(c.text, "Levels/5.json");
+    ASSERT_FALSE(res.ok()) << c.what;
+    std::string want = std::string("Levels/5.json: ") + c.field;
+    bool found = false;
+    for (auto& e : res.errors) {
+      found |= e.rfind(want, 0) == 0 && e.find(c.rule) != std::string::npos;
+      EXPECT_LT(e.size(), 200u) << c.what << ": " << e.substr(0, 200);
+    }
+    EXPECT_TRUE(found) << c.what << ": got " << res.errors[0].substr(0, 200);
+  }
+}
+
 TEST(ShippedLevels, EveryLevelFileIsValidAndNumberedWithoutGaps) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path(TILEFALL_SOURCE_DIR) / "assets" / "Levels";
@@ -175,10 +212,15 @@ TEST(LevelcheckCommand, PassesShippedLevelsAndFailsBrokenOnes) {
   write("1.json", R"({"row": 3, "col": 3, "starScores": [1, 2, 3], "wan": true})");
   write("2.json", R"({"row": 3, "col": 3, "starScores": [1, 2], "wan": true})");
   write("4.json", R"({"row": 3, "col": 3, "starScores": [1, 2, 3], "wan": true})");
+  write("5.json", R"({"row": 1e400})");
+  write("6.json", R"({"row": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
   out.clear();
   EXPECT_EQ(RunLevelcheck(dir.string(), out), 1);
   EXPECT_NE(out.find("2.json: starScores: needs at least 3 scores"), std::string::npos) << out;
   EXPECT_NE(out.find("levels 3..3 are missing"), std::string::npos) << out;
+  EXPECT_NE(out.find("5.json: (file): not valid JSON"), std::string::npos) << out;
+  EXPECT_NE(out.find("6.json: row: must be a whole number"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 passed, 4 failed"), std::string::npos) << out;
   fs::remove_all(dir);
 }
 

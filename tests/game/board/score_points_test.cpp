@@ -35,7 +35,7 @@ class ScorePointsTest : public TopBarTest {};
 
 TEST_F(ScorePointsTest, OneBigEventRevealsTheStarsInOrderEachWithItsSound) {
   std::vector<std::vector<bool>> shownAtSound;
-  LevelSounds::getStar = [&] {
+  Context().feedback.getStar = [&] {
     std::vector<bool> s;
     for (auto* m : score->Stars) s.push_back(Shown(m));
     shownAtSound.push_back(s);
@@ -145,7 +145,7 @@ TEST_F(ScorePointsTest, CollectedItemsBoostsAndCombos) {
 
 TEST_F(ScorePointsTest, ComboBannerShowsItsPictureRisesFadesAndGoes) {
   std::vector<int> sounds;
-  LevelSounds::comboEffect = [&](int n) { sounds.push_back(n); };
+  Context().feedback.comboEffect = [&](int n) { sounds.push_back(n); };
   Load(GoalLevel({}));
   h->Step();
   struct Case {

@@ -96,11 +96,11 @@ TEST_F(ScoreStepsTest, WinTimesTheAttemptStoresTheTotalAndReportsAFailedPost) {
 
 TEST_F(ScoreStepsTest, TotalOfTwoWinsSurvivesARestartAndIsPosted) {
   std::vector<std::pair<std::string, std::string>> posts;
-  auto server = [&](const std::string& path, const std::string& json, ScoreServer::Done done) {
+  auto server = [&](const std::string& path, const std::string& json, ScoreDone done) {
     posts.emplace_back(path, json);
     done(false, "{}");
   };
-  ScoreServer::post = server;
+  Context().postScore = server;
   Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
   DestroyPieces(6);  // 150
   Destroy({Tile(MahjongTypes::wan, 5)});  // +10
@@ -108,10 +108,10 @@ TEST_F(ScoreStepsTest, TotalOfTwoWinsSurvivesARestartAndIsPosted) {
 
   h->Restart();
   EventManager::Reset();
-  ScoreServer::post = server;
   h->LoadScene(kTopBarScene);
   h->Step();
   Bind();
+  Context().postScore = server;
   EXPECT_EQ(score->GetScore(), 160);
   Load(GoalLevel({TileGoal(MahjongTypes::wan, 5, 1)}));
   DestroyPieces(4);  // 60

@@ -73,7 +73,7 @@ TEST_F(GoalTest, CountMovesWhenTheCopiesSetOffAndTheyLandOnTheirItem) {
 TEST_F(GoalTest, TilesBeyondTheGoalFlyNowhere) {
   BusLog log{events::kLevelClear};
   int completeSounds = 0;
-  LevelSounds::completeGoal = [&] { ++completeSounds; };
+  Context().feedback.completeGoal = [&] { ++completeSounds; };
   Load(GoalLevel({TileGoal(MT::wan, 3, 5)}));
   Destroy(MakeTiles(MT::wan, 3, 3));
   h->StepSeconds(1.1);
@@ -221,9 +221,9 @@ TEST_F(GoalTest, ANewLevelRebuildsTheGoalsAndCanBeWonAgain) {
 
 TEST_F(GoalTest, WinPlaysTheGoalSoundsBeforeTheEvents) {
   std::vector<std::string> order;
-  LevelSounds::completeGoal = [&] { order.push_back("goal"); };
-  LevelSounds::completeAllGoals = [&] { order.push_back("all"); };
-  LevelSounds::levelComplete = [&] { order.push_back("level"); };
+  Context().feedback.completeGoal = [&] { order.push_back("goal"); };
+  Context().feedback.completeAllGoals = [&] { order.push_back("all"); };
+  Context().feedback.levelComplete = [&] { order.push_back("level"); };
   eng::Lifetime listener;
   EventManager::On(events::kLevelClear, &listener, "o", [&](EventParam) { order.push_back("level-clear"); });
   Load(GoalLevel({TileGoal(MT::wan, 1, 1)}));

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/board/board_events.h"
 #include "game/board/level.h"
+#include "game/board/level_context.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"
 #include "game/level_ui/goal.h"
@@ -74,12 +75,12 @@ class TopBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EventManager::Reset();
-    LevelSounds::Clear();
-    ScoreServer::post = {};
     HarnessOptions o;
     o.setup = [](eng::Engine& e) {
       e.scenes().Register(kTopBarScene, [](eng::Scene&) {
         eng::Object::Create("GameDataManager")->AddComponent<GameDataManager>();
+        // The level's services, silent until a test plugs its own in (Context()).
+        eng::Object::Create("LevelManager")->AddComponent<LevelScope>();
         auto* cam = eng::Object::Create("Main Camera")->AddComponent<eng::Camera>();
         cam->orthographicSize = 12;
         eng::Object::Create("Board");
@@ -96,9 +97,9 @@ class TopBarTest : public ::testing::Test {
   void TearDown() override {
     h.reset();
     EventManager::Reset();
-    LevelSounds::Clear();
-    ScoreServer::post = {};
   }
+  // The scene's level context: its sounds and score poster.
+  LevelContext& Context() { return eng::Object::FindObjectOfType<LevelScope>()->context; }
   void Bind() {
     goal = eng::Object::FindObjectOfType<Goal>();
     score = eng::Object::FindObjectOfType<Score>();

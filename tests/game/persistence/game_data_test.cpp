@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "game/persistence/persistence_data.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/game_fixture.h"
+#include "support/unprivileged.h"
 
 namespace tftest {
 namespace {
@@ -162,6 +164,68 @@ TEST_F(GameDataTest, UnreadableFileIsKeptAsideAndANewGameStarts) {
   WriteFile(SavePath(), "second");
   Manager();
   EXPECT_EQ(Aside().size(), 2u);
+}
+
+// Odd things beside or instead of a good save: none may hang the start or cost the save.
+TEST_F(GameDataTest, StrayTempNamesAndNonRegularFilesAreHandled) {
+  const std::string good = R"({"currentLevelIndex":7,"highestLevelIndex":9})";
+  WriteFile(SavePath(), good);
+  // Numbers no process can have: beyond 64 bits, beyond pid_t, and 0 (kill() reads it as "my group").
+  const std::vector<std::string> strays = {SavePath() + ".tmp-99999999999999999999", SavePath() + ".tmp-4294967297",
+                                           SavePath() + ".tmp-0"};
+  for (auto& s : strays) WriteFile(s, "{");
+  Restart();
+  EXPECT_EQ(Manager()->gameData.currentLevelIndex, 7);
+  for (auto& s : strays) EXPECT_FALSE(std::filesystem::exists(s)) << s;
+  EXPECT_EQ(ReadFile(SavePath()), good);
+
+  // A named pipe (or a folder) where the save belongs is refused like a damaged file, at once.
+  for (bool pipe : {true, false}) {
+    Restart();
+    for (auto& a : Aside()) std::filesystem::remove_all(a);
+    std::filesystem::remove_all(SavePath());
+    if (pipe) ASSERT_EQ(mkfifo(SavePath().c_str(), 0644), 0);
+    else std::filesystem::create_directory(SavePath());
+    LogLines log(eng::LogLevel::Error);
+    EXPECT_EQ(Manager()->gameData.currentLevelIndex, 1);
+    EXPECT_EQ(Aside().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    EXPECT_EQ(log.Count("not a regular file"), 1);
+  }
+}
+
+// A save that cannot be read (permissions) is not damaged: it stays, and is never written over.
+TEST_F(GameDataTest, UnreadableSaveStaysWhereItIsAndIsNotWrittenOver) {
+  const std::string good = R"({"currentLevelIndex":7,"highestLevelIndex":9})";
+  WriteFile(SavePath(), good);
+  ASSERT_EQ(::chmod(SavePath().c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dataDir.c_str(), 0777), 0);  // the unprivileged child could move it
+  Restart();
+  int rc = Unprivileged([&] {
+    LogLines log(eng::LogLevel::Error);
+    tf::GameDataManager* m = Manager();
+    bool fresh = m->gameData.currentLevelIndex == 1;
+    m->gameData.currentLevelIndex = 3;
+    bool refused = !m->SaveData() && !m->SaveData();
+    bool said = log.Count("cannot be read") == 1 && log.Count("Not saving") == 1 && log.Count("new game") == 0;
+    if (!fresh || !refused || !said) std::fprintf(stderr, "fresh %d refused %d said %d\n", fresh, refused, said);
+    return fresh && refused && said;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ReadFile(SavePath()), good);
+  EXPECT_TRUE(Aside().empty());
+}
+
+// A data folder that is a file: the save cannot be read there, and the log says so plainly.
+TEST_F(GameDataTest, DataFolderThatIsAFileSaysSoAndStartsNoNewSave) {
+  WriteFile(Data("notadir"), "x");
+  LogLines log(eng::LogLevel::Error);
+  bool keep = false;
+  tf::GameData g = tf::GameDataManager::LoadGameData(Data("notadir/gamesave.dat"), &keep);
+  EXPECT_EQ(g.currentLevelIndex, 1);
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(log.Count("Not a directory"), 1);
+  EXPECT_EQ(log.Count("new game"), 0);
 }
 
 TEST_F(GameDataTest, PassLevelUnlocksTheNextLevelOnceAndIgnoresReplays) {

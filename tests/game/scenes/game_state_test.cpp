@@ -17,8 +17,7 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 // gives must be where a drag really moves the hanging tile.
 TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   tf::test::Harness h;
-  tf::LevelManager::currentLevelIndex = 1;
-  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion"));
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(1)));
   nlohmann::json s;
   auto ready = [&] {
     s = tf::GameStateJson();
@@ -43,7 +42,6 @@ TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   ASSERT_TRUE(h.StepUntil([&] { return tf::GameStateJson()["board"]["steps"] == 1; }, 5.0));
   s = tf::GameStateJson();
   EXPECT_EQ(s["board"]["stepsLeft"].get<int>(), s["board"]["stepLimit"].get<int>() - 1);
-  tf::LevelManager::currentLevelIndex = 1;
 }
 
 TEST(GameStateJson, OutsideALevelThereIsNoBoard) {

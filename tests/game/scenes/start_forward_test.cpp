@@ -14,19 +14,19 @@ TEST(StartForwardTest, LoadingPlaceholderLeadsIntoTheCurrentLevel) {
   EXPECT_FALSE(h.engine().scenes().IsLoaded("Russion"));
   EXPECT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 2.0));
   EXPECT_FALSE(h.engine().scenes().IsLoaded("LoadingScene"));
-  EXPECT_EQ(tf::LevelManager::currentLevelIndex, 1) << "a new player starts at the first level";
+  auto* lm = eng::Object::FindObjectOfType<tf::LevelManager>();
+  ASSERT_TRUE(lm);
+  EXPECT_EQ(lm->choice.level, 1) << "a new player starts at the first level";
 }
 
 // The level title comes from the language file, with the level's number.
 TEST(StartForwardTest, LevelTitleIsLocalized) {
   tf::test::Harness h;
-  tf::LevelManager::currentLevelIndex = 3;
-  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion"));
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(3)));
   auto titled = [] {
     for (auto* t : eng::Object::FindObjectsOfType<eng::ui::Text>())
       if (t->text() == "Level - 3") return true;
     return false;
   };
   EXPECT_TRUE(h.StepUntil(titled, 3.0));
-  tf::LevelManager::currentLevelIndex = 1;
 }

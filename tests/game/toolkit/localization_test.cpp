@@ -198,6 +198,20 @@ TEST_F(LocalizationTest, BrokenLanguageFileIsReportedAndEnglishIsUsed) {
   EXPECT_EQ(m->Model().GetTextByTag("loading"), "Loading");
 }
 
+TEST_F(LocalizationTest, GapsAndDamageInALanguageFileAreLogged) {
+  WriteLang("en", File({{"loading", "Loading"}, {"play", "Play"}, {"quit", "Quit"}}));
+  WriteLang("zh-cn", "<Resources><string name=\"loading\" text=\"加载中\"/><string name=\"play\"/>"
+                     "<string name=\"broken\" text=\"a\xff\xc0\x80" "b\"/></Resources>");
+  Boot("zh-CN");
+  LogCapture log;
+  auto* m = Wake();
+  EXPECT_EQ(m->Model().CurrentLanguageCode, "zh-cn");
+  EXPECT_TRUE(log.HasError("strings-zh-cn: 1 tag(s) of the English file are missing (quit)"));
+  EXPECT_TRUE(log.HasError("tag \"play\" has no \"text\""));
+  EXPECT_TRUE(log.HasError("tag \"broken\" is not valid UTF-8"));
+  EXPECT_EQ(m->Model().GetTextByTag("broken"), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+}
+
 TEST_F(LocalizationTest, NoLanguageFilesAtAllShowsUnsetTags) {
   Boot("en");
   auto* m = Wake();
