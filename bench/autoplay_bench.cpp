@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "game/autoplay/autoplayer.h"
 
@@ -34,6 +36,47 @@ void PlayLevels(benchmark::State& state, tf::autoplay::BotKind bot) {
 
 void BM_AutoplayGreedy(benchmark::State& s) { PlayLevels(s, tf::autoplay::BotKind::Greedy); }
 void BM_AutoplayStrong(benchmark::State& s) { PlayLevels(s, tf::autoplay::BotKind::Strong); }
+
+// Every shipped level, two seeds each, for one bot (0 greedy, 1 strong, 2 casual): the counters
+// are the slowest level's speed (game seconds of play per wall second of the whole game, from
+// loading the scene to the end of the win sequence) and its number, and all levels' speed.
+void BM_AutoplaySlowestLevel(benchmark::State& state) {
+  const auto bot = (tf::autoplay::BotKind)state.range(0);
+  int levels = 0;
+  while (std::filesystem::exists(std::string(TILEFALL_BENCH_ASSET_DIR) + "/Levels/" + std::to_string(levels + 1) + ".json"))
+    ++levels;
+  auto session = std::make_unique<tf::autoplay::Session>(TILEFALL_BENCH_ASSET_DIR);
+  tf::autoplay::GameSetup setup;
+  setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
+  setup.bot = bot;
+  double slowest = 1e30, allGame = 0, allWall = 0;
+  int slowestLevel = 0;
+  for (auto _ : state) {
+    for (int level = 1; level <= levels; ++level) {
+      setup.level = level;
+      double game = 0, wall = 0;
+      for (uint32_t seed = 1; seed <= 2; ++seed) {
+        setup.seed = seed;
+        auto t0 = std::chrono::steady_clock::now();
+        auto r = session->Play(setup);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += r.gameSeconds;
+      }
+      allGame += game;
+      allWall += wall;
+      double x = wall > 0 ? game / wall : 0;
+      if (x < slowest) {
+        slowest = x;
+        slowestLevel = level;
+      }
+    }
+  }
+  if (levels == 0) state.SkipWithError("no shipped levels");
+  state.counters["slowest_x_realtime"] = slowest;
+  state.counters["slowest_level"] = slowestLevel;
+  state.counters["all_x_realtime"] = allWall > 0 ? allGame / allWall : 0;
+}
+BENCHMARK(BM_AutoplaySlowestLevel)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_AutoplayGreedy)->Arg(1)->Arg(5)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayStrong)->Arg(5)->Arg(40)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,8 @@
 #include "game/board/level_context.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/scenes/game_entry.h"
+#include "game/scenes/screen_gallery.h"
+#include "engine/resources/resources.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -88,6 +90,15 @@ int main(int argc, char** argv) {
   // Autoplay boots an engine of its own for every game.
   if (opt.autoplay) return tf::autoplay::RunAutoplayCommand(opt, opt.engine.assetDir, stdout, stderr);
 
+  if (opt.screen == "list") {
+    for (const auto& path : tf::ListScreens(eng::Resources(opt.engine.assetDir))) std::printf("%s\n", path.c_str());
+    return 0;
+  }
+  if (!opt.screen.empty() && !eng::Resources(opt.engine.assetDir).HasTemplate(opt.screen)) {
+    std::fprintf(stderr, "tilefall: no template '%s'; --screen list prints them\n", opt.screen.c_str());
+    return 2;
+  }
+
   auto engine = eng::CreateEngine(opt.engine);
   if (opt.now) tf::ApplyStartTime(engine->clock(), *opt.now);
   if (!opt.lang.empty()) {
@@ -104,9 +115,13 @@ int main(int argc, char** argv) {
   eng::RegisterDemoScene(engine->scenes());
   tf::RegisterBoardGalleryScenes(engine->scenes());
   // A normal start opens the loading screen; --scene starts the same flow from another scene,
-  // and --level or --level-file alone opens that level.
+  // and --level or --level-file alone opens that level; --screen shows one template alone.
+  if (!opt.screen.empty()) tf::RegisterScreenGallery(*engine, opt.screen);
   const bool levelAsked = opt.level > 0 || !opt.levelFile.empty();
-  const std::string start = !opt.scene.empty() ? opt.scene : levelAsked ? tf::kLevelSceneName : "LoadingScene";
+  const std::string start = !opt.screen.empty() ? tf::kScreenGalleryScene
+                            : !opt.scene.empty()  ? opt.scene
+                            : levelAsked          ? tf::kLevelSceneName
+                                                  : "LoadingScene";
   if (!engine->scenes().IsRegistered(start)) {
     std::fprintf(stderr, "tilefall: no scene named '%s'\n", start.c_str());
     return 2;

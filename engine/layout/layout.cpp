@@ -37,7 +37,7 @@ class Parser {
     }
     n.name = name->get<std::string>();
     n.path = parent < 0 ? "" : parentPath.empty() ? n.name : parentPath + "/" + n.name;
-    const std::string& where = parent < 0 ? n.name : n.path;
+    const std::string& where = n.path;
     for (auto& [key, v] : j.items()) {
       if (key == "name" || key == "children" || key == "components") continue;
       if (key == "active") {
@@ -68,11 +68,14 @@ class Parser {
           n.nested = v.get<std::string>();
           t.nested.push_back(n.nested);
         }
+      } else if (key == "mayOverlap") {
+        if (!v.is_boolean()) Error(where, "\"mayOverlap\" wants true or false");
+        else n.mayOverlap = v.get<bool>();
       } else if (key == "rect") {
         Values(v, RectType(), where, n.rect, "rect");
       } else {
         Error(where, "unknown key \"" + key + "\" (a node has name, active, layer, rect, scale, rotation, "
-                     "template, components, children)");
+                     "template, mayOverlap, components, children)");
       }
     }
     if (auto comps = j.find("components"); comps != j.end()) {

@@ -32,6 +32,7 @@ struct NodeDef {
   bool active = true;
   int layer = 0;
   bool hasScale = false, hasRotation = false, hasLayer = false, hasActive = false;
+  bool mayOverlap = false;  // the checker lets it cover its siblings
   Vec3 scale{1, 1, 1};
   float rotation = 0;
   std::string nested;  // another template instantiated as this node

@@ -21,6 +21,7 @@ const char* PropKindName(PropKind k) {
     case PropKind::Color: return "colour";
     case PropKind::Enum: return "enum";
     case PropKind::Sprite: return "sprite";
+    case PropKind::SpriteList: return "list of sprites";
     case PropKind::Ref: return "node path";
     case PropKind::RefList: return "list of node paths";
     case PropKind::Event: return "handler";
@@ -191,6 +192,17 @@ PropValue CompileSprite(const nlohmann::json& j, PropCompileContext& c) {
     return SpritePtr(sliced);
   }
   return s;
+}
+
+PropValue CompileSpriteList(const nlohmann::json& j, PropCompileContext& c) {
+  if (!j.is_array()) return Wrong(c, "a list of sprites", j);
+  std::vector<SpritePtr> out;
+  for (const auto& e : j) {
+    PropValue one = CompileSprite(e, c);
+    if (!c.error.empty()) return {};
+    out.push_back(std::get<SpritePtr>(one));
+  }
+  return out;
 }
 
 PropValue CompileRef(const nlohmann::json& j, PropCompileContext& c) {

@@ -22,7 +22,7 @@ namespace eng {
 class Resources;
 
 // What a property holds, as the layout files, the checker and the debug console see it.
-enum class PropKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Sprite, Ref, RefList, Event, Padding, Controller, Tag };
+enum class PropKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Sprite, SpriteList, Ref, RefList, Event, Padding, Controller, Tag };
 const char* PropKindName(PropKind k);
 
 // A node path inside a template ("Panel/Ok"; "" is the template's root), optionally naming the
@@ -34,7 +34,7 @@ struct RefPath {
 
 // A property value checked and converted once, when its template is parsed.
 using PropValue = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Color, SpritePtr,
-                               std::vector<RefPath>, std::array<float, 4>>;
+                               std::vector<RefPath>, std::array<float, 4>, std::vector<SpritePtr>>;
 
 // Resolves the references and handlers of one instance while it is bound.
 class Binder {
@@ -122,6 +122,7 @@ PropValue CompileVec2(const nlohmann::json& j, PropCompileContext& c);
 PropValue CompileVec3(const nlohmann::json& j, PropCompileContext& c);
 PropValue CompileColor(const nlohmann::json& j, PropCompileContext& c);
 PropValue CompileSprite(const nlohmann::json& j, PropCompileContext& c);
+PropValue CompileSpriteList(const nlohmann::json& j, PropCompileContext& c);
 PropValue CompileRef(const nlohmann::json& j, PropCompileContext& c);
 PropValue CompileRefList(const nlohmann::json& j, PropCompileContext& c);
 PropValue CompilePadding(const nlohmann::json& j, PropCompileContext& c);
@@ -208,6 +209,9 @@ class ClassBuilder {
     } else if constexpr (props::IsHandle<T>::value) {
       using U = typename props::IsHandle<T>::type;
       RefField<U>(p, [m](C& c, U* x) { c.*m = x; }, [m](const C& c) -> Component* { return (c.*m).get(); });
+    } else if constexpr ((props::IsStdArray<T>::value || props::IsVector<T>::value) &&
+                         std::is_same_v<typename T::value_type, SpritePtr>) {
+      SpriteListField(p, m);
     } else if constexpr (props::IsStdArray<T>::value || props::IsVector<T>::value) {
       RefListField(p, m);
     } else if constexpr (std::is_enum_v<T>) {
@@ -351,6 +355,28 @@ class ClassBuilder {
     p.get = [get](const Component& c) {
       Component* x = get(static_cast<const C&>(c));
       return props::ObjectPath(x ? x->gameObject() : nullptr);
+    };
+  }
+  template <class T> void SpriteListField(Property& p, T C::*m) {
+    p.kind = PropKind::SpriteList;
+    p.compile = props::CompileSpriteList;
+    p.apply = [m, n = p.name](Component& c, const PropValue& v, Binder& b) {
+      const auto& sprites = std::get<std::vector<SpritePtr>>(v);
+      T& list = static_cast<C&>(c).*m;
+      if constexpr (props::IsStdArray<T>::value) {
+        if (sprites.size() > list.size()) {
+          b.Fail("'" + n + "': " + std::to_string(sprites.size()) + " sprites for " + std::to_string(list.size()) + " places");
+          return;
+        }
+        std::copy(sprites.begin(), sprites.end(), list.begin());
+      } else {
+        list = sprites;
+      }
+    };
+    p.get = [m](const Component& c) {
+      auto out = nlohmann::json::array();
+      for (const auto& s : static_cast<const C&>(c).*m) out.push_back(props::SpriteJson(s));
+      return out;
     };
   }
   template <class T> void RefListField(Property& p, T C::*m) {

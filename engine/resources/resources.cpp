@@ -155,9 +155,14 @@ layout::ParseResult Resources::ParseLayout(const std::string& path) {
 std::shared_ptr<const layout::Template> Resources::LoadLayout(const std::string& path) {
   if (auto it = layouts_.find(path); it != layouts_.end()) return it->second;
   layout::ParseResult r = ParseLayout(path);
-  for (const auto& e : r.errors) Log::Error("layout: " + e);
+  std::string why;
+  for (const auto& e : r.errors) {
+    Log::Error("layout: " + e);
+    why += (why.empty() ? "" : "; ") + e;
+  }
   for (const auto& w : r.warnings) Log::Warning("layout: " + w);
   layouts_[path] = r.tpl;
+  layoutErrors_[path] = why;
   return r.tpl;
 }
 
@@ -192,7 +197,7 @@ Object* Resources::Instantiate(const std::string& path, Object* parent, std::str
   if (it == templates_.end() || !it->second) {
     if (!HasTemplate(path)) return report("no template '" + path + "'", true);
     auto tpl = LoadLayout(path);
-    if (!tpl) return report("template '" + path + "' is broken (see the errors above)", false);
+    if (!tpl) return report(layoutErrors_[path], false);
     instantiating_.push_back(path);
     std::string why;
     Object* o = nullptr;
@@ -228,6 +233,7 @@ void Resources::ClearCache() {
   text_.clear();
   textures_.clear();
   layouts_.clear();
+  layoutErrors_.clear();
 }
 
 Resources& Res() {

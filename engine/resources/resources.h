@@ -73,6 +73,7 @@ class Resources {
   std::map<std::string, TexturePtr> textures_;
   std::map<std::string, Factory> templates_;
   std::map<std::string, std::shared_ptr<const layout::Template>> layouts_;
+  std::map<std::string, std::string> layoutErrors_;  // why a cached layout is broken
   std::map<std::string, std::shared_ptr<AnimatorController>> controllers_;
   std::vector<std::string> instantiating_;  // nested templates being built, to refuse a cycle
 };

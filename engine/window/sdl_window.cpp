@@ -123,6 +123,17 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::OnEndOfFrame() {
+  // A frame with nothing at all in it, not even a camera's clear, comes between two scenes
+  // (one gone, the next not built yet): the last picture stays up instead of a black one.
+  if (current_.empty() && !last_.empty() && presented_ > 0) {
+    if (dirty_ && canvas_ && !minimized_) {
+      RenderList(last_);
+      SDL_RenderPresent(renderer_);
+      dirty_ = false;
+    }
+    PumpEvents();
+    return;
+  }
   // While the player only looks at a still board, the picture stays as it is: the GPU and
   // the battery rest until something moves.
   bool same = !dirty_ && clearColor_ == lastClear_ && current_.SameAs(last_);

@@ -26,6 +26,8 @@ std::string Usage() {
          "  --seed S             seed the game's random generator\n"
          "  --now \"yyyy-MM-dd HH:mm:ss\"  start the wall clock at this local time (also TILEFALL_NOW)\n"
          "  --scene NAME         start from the named scene\n"
+         "  --screen NAME        show one interface template alone with its sample data\n"
+         "                       (Dialogs/YesNoDialog); --screen list prints every template\n"
          "  --level N            start level N\n"
          "  --screenshot FILE    save the last frame as a PNG (with --frames)\n"
          "  --window WxH         window size in pixels (default 540x960)\n"
@@ -70,11 +72,13 @@ CliResult ParseCommandLine(const std::vector<std::string>& args, const std::stri
       if (a == "--moves") o.movesFile = v;
       else if (a == "--record") o.recordFile = v;
       else o.levelFile = v;
-    } else if (a == "--data-dir" || a == "--asset-dir" || a == "--scene" || a == "--screenshot" || a == "--lang") {
+    } else if (a == "--data-dir" || a == "--asset-dir" || a == "--scene" || a == "--screen" ||
+               a == "--screenshot" || a == "--lang") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (a == "--data-dir") o.engine.dataDir = v;
       else if (a == "--asset-dir") o.engine.assetDir = v;
       else if (a == "--scene") o.scene = v;
+      else if (a == "--screen") o.screen = v;
       else if (a == "--screenshot") o.screenshot = v;
       else o.lang = v;
     } else if (a == "--frames" || a == "--level" || a == "--runs") {
@@ -112,6 +116,8 @@ CliResult ParseCommandLine(const std::vector<std::string>& args, const std::stri
                   nowFromEnvironment + "'");
   }
   if (!o.screenshot.empty() && o.frames < 0) return fail("--screenshot needs --frames N");
+  if (!o.screen.empty() && (!o.scene.empty() || o.level > 0 || !o.levelFile.empty() || o.autoplay))
+    return fail("--screen cannot be combined with --scene, --level, --level-file or --autoplay");
   const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
                             o.dumpBoard;
   if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record and --dump-board need --autoplay");

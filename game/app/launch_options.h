@@ -12,6 +12,7 @@ namespace tf {
 struct LaunchOptions {
   eng::EngineOptions engine;
   std::string scene;        // start from this scene instead of the normal start
+  std::string screen;       // show this template alone ("list": print every template)
   int level = 0;            // 0: none asked
   int frames = -1;          // -1: run until quit
   std::string screenshot;   // saved after the last frame

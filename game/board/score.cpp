@@ -224,9 +224,7 @@ void Score::OnMakeCombo(EventParam p) {
   eng::Object* parent = gameObject()->parent();
   eng::Object* grand = parent ? parent->parent() : nullptr;
   if (!grand) grand = parent ? parent : gameObject();
-  eng::Object* banner = nullptr;
-  if (eng::Res().HasTemplate(comboTemplate)) banner = eng::Res().Instantiate(comboTemplate, grand);
-  if (!banner) banner = BuildComboBanner(grand);
+  eng::Object* banner = eng::Res().Instantiate(comboTemplate, grand);  // a missing one is logged
   auto* c = banner ? banner->GetComponent<Combo>() : nullptr;
   if (!c) {
     LDebug::LogError("Score", "the combo banner template has no Combo");
@@ -293,53 +291,6 @@ void Score::OnLevelClear(EventParam) {
   });
 }
 
-}  // namespace tf
-
-namespace tf {
-
-namespace {
-
-eng::SpritePtr LevelUiSprite(const std::string& name) {
-  return eng::Res().LoadSprite("Textures/LevelUI/" + name);
-}
-
-eng::ui::Image* AddImage(eng::Object* o, eng::SpritePtr sprite, eng::Vec2 size) {
-  eng::ui::RectOf(o)->sizeDelta = size;
-  auto* img = o->AddComponent<eng::ui::Image>();
-  img->raycastTarget = false;  // decoration over the board never takes a touch
-  img->sprite = std::move(sprite);
-  if (!img->sprite) img->SetColor({1, 1, 1, 0});
-  return img;
-}
-
-}  // namespace
-
-eng::Object* BuildComboBanner(eng::Object* parent) {
-  auto* o = eng::Object::Create("Combo", parent);
-  AddImage(o, LevelUiSprite("combo_glow"), {560, 300});
-  auto* picture = eng::Object::Create("ComboImage", o);
-  auto* image = AddImage(picture, nullptr, {460, 170});
-  eng::ui::RectOf(picture)->anchoredPosition = {0, 30};
-  auto* count = eng::Object::Create("Count", o);
-  auto* crt = eng::ui::RectOf(count);
-  crt->sizeDelta = {460, 120};
-  crt->anchoredPosition = {0, -80};
-  auto* label = count->AddComponent<eng::ui::Text>();
-  label->fontSize = 88;
-  label->bold = true;
-  label->alignment = eng::ui::TextAnchor::MiddleCenter;
-  label->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
-  label->SetColor(eng::Color::FromRGBA8(255, 236, 120));
-  auto* c = o->AddComponent<Combo>();
-  c->countLabel = label;
-  c->comboImage = image;
-  for (int i = 0; i < 4; ++i) c->sprites[i] = LevelUiSprite("combo_" + std::to_string(i + 2));
-  // Without its picture the banner still shows the count.
-  if (c->sprites[0]) image->SetColor(eng::Color::White());
-  return o;
-}
-
-
 void Score::Describe(eng::ClassBuilder<Score>& b) {
   b.Field("Stars", &Score::Stars)
       .Field("scoreProgress", &Score::scoreProgress)
@@ -351,7 +302,7 @@ void Score::Describe(eng::ClassBuilder<Score>& b) {
 }
 
 void Combo::Describe(eng::ClassBuilder<Combo>& b) {
-  b.Field("countLabel", &Combo::countLabel).Field("comboImage", &Combo::comboImage);
+  b.Field("countLabel", &Combo::countLabel).Field("comboImage", &Combo::comboImage).Field("sprites", &Combo::sprites);
 }
 
 }  // namespace tf

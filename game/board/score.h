@@ -49,9 +49,6 @@ class Combo : public eng::Component {
   eng::TweenSequence sequence_;
 };
 
-// The default banner: a glow, the combo picture and the count (the "LevelUI/Combo" template).
-eng::Object* BuildComboBanner(eng::Object* parent);
-
 // The level's points, steps and stars, shown on the top bar. Everything it learns comes from
 // the event bus; it is itself the argument of the win events.
 class Score : public eng::Component {

@@ -3,6 +3,7 @@
 #include "engine/layout/properties.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/board/boost.h"
@@ -28,8 +29,11 @@ void AddItemTips::SetContent(const ShopItemWrap& item) {
     if (_image && picture) _image->SetSprite(picture);
     if (_text) _text->SetText("+ " + std::to_string(item.count));
   }
+  // To 300 above its anchor, moved through its rectangle so the layout keeps it there.
+  eng::ui::RectTransform* rt = eng::ui::RectOf(gameObject());
+  float fromY = rt->anchoredPosition.y;
   auto s = eng::NewTweenSequence(gameObject());
-  s.Append(eng::DoLocalMoveY(gameObject(), 300, 2.f));
+  s.Append(eng::DoValue(rt, fromY, 300, 2.f, [rt](float y) { rt->anchoredPosition.y = y; }));
   if (_image) s.Append(eng::DoFade(_image, 0, 1.f));
   if (_text) {
     if (_image) s.Join(eng::DoFade(_text, 0, 1.f));

@@ -219,9 +219,7 @@ void Goal::OnLevelLoaded(EventParam p) {
 }
 
 GoalItem* Goal::MakeItem(eng::Object* parent) {
-  eng::Object* o = nullptr;
-  if (eng::Res().HasTemplate(goalItemTemplate)) o = eng::Res().Instantiate(goalItemTemplate, parent);
-  if (!o) o = BuildGoalItem(parent);
+  eng::Object* o = eng::Res().Instantiate(goalItemTemplate, parent);  // a missing one is logged
   auto* item = o ? o->GetComponent<GoalItem>() : nullptr;
   if (!item) {
     LDebug::LogError("Goal", "the goal item template has no GoalItem");
@@ -402,64 +400,6 @@ void Goal::CheckLevelWin() {
   EventManager::Emit(events::kLevelClear, s);
   EventManager::Emit(events::kCollectStar, s);
 }
-
-}  // namespace tf
-
-namespace tf {
-
-namespace {
-
-eng::ui::Image* GoalImage(eng::Object* parent, const char* name, eng::Vec2 size, eng::Vec2 pos = {}) {
-  auto* o = eng::Object::Create(name, parent);
-  auto* rt = eng::ui::RectOf(o);
-  rt->sizeDelta = size;
-  rt->anchoredPosition = pos;
-  auto* img = o->AddComponent<eng::ui::Image>();
-  img->raycastTarget = false;  // goals and their copies never take a touch meant for the board
-  return img;
-}
-
-eng::ui::Text* GoalText(eng::Object* parent, const char* name, eng::Vec2 size, eng::Vec2 pos, int fontSize,
-                        eng::Color color, eng::ui::TextAnchor align) {
-  auto* o = eng::Object::Create(name, parent);
-  auto* rt = eng::ui::RectOf(o);
-  rt->sizeDelta = size;
-  rt->anchoredPosition = pos;
-  auto* t = o->AddComponent<eng::ui::Text>();
-  t->fontSize = fontSize;
-  t->bold = true;
-  t->alignment = align;
-  t->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
-  t->SetColor(color);
-  return t;
-}
-
-}  // namespace
-
-eng::Object* BuildGoalItem(eng::Object* parent) {
-  auto* o = eng::Object::Create("GoalItem", parent);
-  eng::ui::RectOf(o)->sizeDelta = {108, 150};
-  auto* item = o->AddComponent<GoalItem>();
-  // A tile of the board's proportions (1.12 x 1.48).
-  constexpr eng::Vec2 kTile{82, 108};
-  // Pictures show once a goal gives them one.
-  item->back = GoalImage(o, "Back", kTile, {0, 8});
-  item->back->gameObject()->SetActive(false);
-  item->goldCover = GoalImage(o, "GoldCover", kTile, {0, 8});
-  item->goldCover->gameObject()->SetActive(false);
-  item->face = GoalImage(o, "Face", kTile, {0, 8});
-  item->face->gameObject()->SetActive(false);
-  item->numberLabel = GoalText(o, "Number", {28, 28}, {-28, 48}, 22, eng::Color::FromRGBA8(170, 30, 30),
-                               eng::ui::TextAnchor::MiddleCenter);
-  item->finshedLabel = GoalText(o, "Count", {80, 48}, {22, -52}, 40, eng::Color::White(),
-                                eng::ui::TextAnchor::MiddleRight);
-  item->finishedImage = GoalImage(o, "Tick", {54, 54}, {36, -46});
-  item->finishedImage->sprite = eng::Res().LoadSprite("Textures/LevelUI/tick");
-  if (!item->finishedImage->sprite) item->finishedImage->SetColor(eng::Color::FromRGBA8(80, 200, 90));
-  item->finishedImage->gameObject()->SetActive(false);
-  return o;
-}
-
 
 void GoalItem::Describe(eng::ClassBuilder<GoalItem>& b) {
   b.Field("back", &GoalItem::back)

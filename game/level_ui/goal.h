@@ -119,7 +119,4 @@ class Goal : public eng::Component, public WinCheck {
   std::vector<eng::Handle<GoalItem>> flies_;
 };
 
-// The default goal item (the "LevelUI/GoalItem" template).
-eng::Object* BuildGoalItem(eng::Object* parent);
-
 }  // namespace tf

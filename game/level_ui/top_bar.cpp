@@ -7,12 +7,6 @@
 
 namespace tf {
 
-void RegisterLevelTopBarTemplates() {
-  auto& res = eng::Res();
-  res.RegisterTemplate(GoalItem::kTemplatePath, [](eng::Object* parent) { return BuildGoalItem(parent); });
-  res.RegisterTemplate(Combo::kTemplatePath, [](eng::Object* parent) { return BuildComboBanner(parent); });
-}
-
 LevelTopBar BuildLevelTopBar(eng::Object* canvasParent) {
   LevelTopBar out;
   out.root = eng::Res().Instantiate(kLevelTopBarPath, canvasParent);

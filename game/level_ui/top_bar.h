@@ -28,7 +28,4 @@ inline constexpr const char* kLevelTopBarPath = "UI/LevelTopBar";
 // the score wired to each other. Every part is null when the layout cannot be made (logged).
 LevelTopBar BuildLevelTopBar(eng::Object* canvasParent);
 
-// Registers the goal item and combo banner templates under their resource paths.
-void RegisterLevelTopBarTemplates();
-
 }  // namespace tf

@@ -28,13 +28,18 @@ void CurrencyBaseTextBar::OnDisable() { Unsubscribe(); }
 
 int CoinTextBar::Current() const { return Currency().Coin(); }
 void CoinTextBar::Subscribe() { Currency().OnCoinChange.Add(this, [this](int o, int n) { OnValueChange(o, n); }); }
-void CoinTextBar::Unsubscribe() { Currency().OnCoinChange.RemoveOwner(this); }
+// Unsubscribing must not build App again while the game shuts down.
+void CoinTextBar::Unsubscribe() {
+  if (App::HasInstance()) Currency().OnCoinChange.RemoveOwner(this);
+}
 
 int CatCoinTextBar::Current() const { return Currency().CatCoin(); }
 void CatCoinTextBar::Subscribe() {
   Currency().OnCatCoinChange.Add(this, [this](int o, int n) { OnValueChange(o, n); });
 }
-void CatCoinTextBar::Unsubscribe() { Currency().OnCatCoinChange.RemoveOwner(this); }
+void CatCoinTextBar::Unsubscribe() {
+  if (App::HasInstance()) Currency().OnCatCoinChange.RemoveOwner(this);
+}
 
 int HealthTextBar::Current() const { return Health().Model().HealthCount(); }
 void HealthTextBar::Subscribe() {

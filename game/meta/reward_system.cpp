@@ -3,6 +3,7 @@
 #include "engine/layout/properties.h"
 #include "engine/seq/seq.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/rect_transform.h"
 #include "game/app/app.h"
 #include "game/meta/meta_events.h"
 #include "game/level_ui/add_item_tips.h"
@@ -105,7 +106,7 @@ void AddRewardAnimationManager::ShowAddOneRewardAnimation(const Reward& reward) 
   }
   // The reward is granted already; only its notice is missing (the loader logged why).
   if (!tip) return;
-  tip->gameObject()->localPosition = {0, 0, 0};
+  eng::ui::RectOf(tip->gameObject())->anchoredPosition = {0, 0};
   tip->gameObject()->localScale = {1, 1, 1};
   tip->SetContent(DescribeReward(reward));
 }

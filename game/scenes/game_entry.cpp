@@ -1,6 +1,7 @@
 #include "game/scenes/game_entry.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "game/app/app.h"
 #include "game/app/app_starter.h"
 #include "game/app/player_tip.h"
@@ -62,6 +63,10 @@ void BuildBasicScene(eng::Scene&) {
 void BuildPlaceholderScene(eng::Scene& s) {
   AddAppStarter();
   eng::Object::Create(s.name())->AddComponent<ScenePlaceholder>(s.name());
+  // Stand-in until the loading and home screens exist: the level's background colour from the
+  // first frame, not a black window.
+  auto* cam = eng::Object::Create("Main Camera")->AddComponent<eng::Camera>();
+  cam->backgroundColor = eng::Color::FromRGBA8(28, 44, 52);
 }
 
 }  // namespace

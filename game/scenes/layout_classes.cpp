@@ -1,6 +1,7 @@
 #include "game/scenes/layout_classes.h"
 
 #include <unordered_map>
+#include <vector>
 #include <string>
 
 #include "engine/layout/properties.h"
@@ -15,6 +16,7 @@
 #include "game/meta/reward_system.h"
 #include "game/toolkit/dialog/dialog.h"
 #include "game/toolkit/dialog/yes_no_dialog.h"
+#include "game/toolkit/localization/localization_config.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/localization/localization_model.h"
 #include "game/toolkit/localization/localized_text.h"
@@ -26,16 +28,20 @@ namespace tf {
 
 namespace {
 
-// English is the language every tag must have; the checker asks it.
-bool EnglishHasTag(const std::string& tag) {
-  static std::unordered_map<std::string, std::string> texts;
-  static bool loaded = false;
-  if (!loaded) {
-    bool found = false;
-    texts = LocalizationModel::ReadLanguageFile("en", found).texts;
-    loaded = found;
+// A tag a layout names must be in every language the game offers.
+bool EveryLanguageHasTag(const std::string& tag) {
+  static std::vector<std::unordered_map<std::string, std::string>> tables;
+  if (tables.empty()) {
+    for (const auto& l : LocalizationConfig::Instance().LanguageList) {
+      bool found = false;
+      auto table = LocalizationModel::ReadLanguageFile(l.LangaugeCode, found).texts;
+      if (found) tables.push_back(std::move(table));
+    }
+    if (tables.empty()) return true;  // no language files here: nothing to hold the tag against
   }
-  return texts.count(tag) > 0;
+  for (const auto& t : tables)
+    if (!t.count(tag)) return false;
+  return true;
 }
 
 void ApplyTag(eng::Component& c, const std::string& tag, bool live) {
@@ -57,7 +63,7 @@ template <class T> void Register() { eng::RegisterComponent<T>(SimpleTypeName<T>
 void RegisterLayoutClasses() {
   auto& hooks = eng::LayoutHooks::Get();
   hooks.applyTag = ApplyTag;
-  hooks.tagExists = EnglishHasTag;
+  hooks.tagExists = EveryLanguageHasTag;
   // Bases first: a class inherits the properties of the bases registered before it.
   Register<LocalizedText>();
   Register<Dialog>();

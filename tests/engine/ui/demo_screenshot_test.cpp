@@ -7,6 +7,7 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/text.h"
 #include "support/harness.h"
+#include "support/picture_compare.h"
 
 // The demo scene after a fixed number of frames, headless, compared with the committed picture.
 // When the look changes on purpose, regenerate the reference with
@@ -29,8 +30,7 @@ TEST(DemoScene, LooksLikeTheReference) {
   ASSERT_EQ(shot.height, 960);
 
   const std::string ref = std::string(TILEFALL_SOURCE_DIR) + "/tests/engine/ui/reference/demo.png";
-  const char* update = std::getenv("TILEFALL_UPDATE_REFERENCE");
-  if (update && std::string(update) == "1") {
+  if (tf::test::UpdatingReferences()) {
     ASSERT_TRUE(shot.SavePng(ref));
     GTEST_SKIP() << "reference written to " << ref;
   }
@@ -38,20 +38,9 @@ TEST(DemoScene, LooksLikeTheReference) {
   ASSERT_FALSE(want.empty()) << "missing " << ref;
   ASSERT_EQ(want.width, shot.width);
   ASSERT_EQ(want.height, shot.height);
-  // Font rasterisers differ by a shade here and there; a moved or missing piece differs a lot.
-  int off = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const uint8_t *a = shot.at(x, y), *b = want.at(x, y);
-      for (int k = 0; k < 3; ++k)
-        if (std::abs(a[k] - b[k]) > 48) {
-          ++off;
-          break;
-        }
-    }
-  double share = (double)off / (shot.width * shot.height);
+  const double share = tf::test::DifferingShare(shot, want);
   if (share > 0.005) shot.SavePng(std::string(TILEFALL_BINARY_DIR) + "/demo_actual.png");
-  EXPECT_LE(share, 0.005) << off << " pixels differ; this run's picture is in the build folder as demo_actual.png";
+  EXPECT_LE(share, 0.005) << share * 100 << " % of the pixels differ; this run's picture is in the build folder as demo_actual.png";
 }
 
 TEST(DemoScene, ButtonCountsClicksWithoutASoundDevice) {

@@ -125,6 +125,12 @@ TEST_F(SdlWindowTest, AStillPictureIsNotDrawnAgain) {
   EXPECT_EQ(win->presentedFrames(), shown + 3);  // uncovered: drawn again
   // The last frame is still there for a screenshot.
   EXPECT_FALSE(win->lastFrame().empty());
+  // A frame with nothing in it (between two scenes) leaves the last picture up.
+  engine->Step();
+  EXPECT_EQ(win->presentedFrames(), shown + 3);
+  EXPECT_FALSE(win->lastFrame().empty());
+  frame(2);
+  EXPECT_EQ(win->presentedFrames(), shown + 4);
 }
 
 TEST_F(SdlWindowTest, FocusMinimiseAndCloseBecomeNotices) {

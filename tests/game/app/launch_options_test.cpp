@@ -22,6 +22,10 @@ TEST(CliTest, FlagsAndErrors) {
       {{"--data-dir", "--headless"}, false},
       {{"--screenshot", "a.png"}, false},
       {{"--bogus"}, false},
+      {{"--screen", "Dialogs/YesNoDialog", "--window", "1080x1920"}, true},
+      {{"--screen"}, false},
+      {{"--screen", "UI/LevelTopBar", "--level", "3"}, false},
+      {{"--screen", "UI/LevelTopBar", "--scene", "Demo"}, false},
   };
   for (const Case& c : cases) {
     CliResult r = ParseCommandLine(c.args);

@@ -23,6 +23,8 @@ class RewardFlightTest : public MetaTest {
     coins = Counter("UI/CoinTextBar", {-360, 860});
     catCoins = Counter("UI/CatCoinTextBar", {0, 860});
     lives = Counter("UI/HealthTextBar", {360, 860});
+    middle = eng::Object::Create("Middle", canvas);
+    eng::ui::RectOf(middle);
     Frames(1);
   }
   eng::Object* Counter(const std::string& path, eng::Vec2 at) {
@@ -38,6 +40,7 @@ class RewardFlightTest : public MetaTest {
     return t ? t->text() : "(none)";
   }
   eng::Object* canvas = nullptr;
+  eng::Object* middle = nullptr;  // where the pieces burst out
   eng::Object *coins = nullptr, *catCoins = nullptr, *lives = nullptr;
 };
 
@@ -69,12 +72,13 @@ TEST_F(RewardFlightTest, AGrantOfEachKindEndsWithTheCountersOnTheNewBalances) {
   std::vector<Flight> flights = {{tf::RewardEffect::RewardKind::Coin, coins}, {tf::RewardEffect::RewardKind::Cash, catCoins}};
   for (Flight& f : flights) {
     eng::Object* o = eng::Object::Create("Effect", canvas);
+    eng::ui::RectOf(o);
     o->SetActive(false);
     auto* effect = o->AddComponent<tf::RewardEffect>();
     effect->rewardType = f.kind;
     effect->moveSpeed = 1500;
     o->SetActive(true);
-    eng::Vec3 from = canvas->position(), to = f.to->position();
+    eng::Vec3 from = middle->position(), to = f.to->position();
     ASSERT_GT(std::abs(to.y - from.y), 100);  // a real flight
     effect->Play(from, to, 10, [&f](int stage) { f.landed = f.landed || stage == 1; });
   }

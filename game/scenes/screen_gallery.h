@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng {
+class Object;
+class Resources;
+class Engine;
+}  // namespace eng
+
+namespace tf {
+
+// The scene that shows one template alone on a plain background, with the sample data of
+// "<path>.sample.json" beside its layout ("Dialogs/YesNoDialog").
+inline constexpr const char* kScreenGalleryScene = "ScreenGallery";
+
+// Registers the gallery scene for one template path.
+void RegisterScreenGallery(eng::Engine& engine, const std::string& path);
+
+// Every template a player can meet: the layout files under the asset root.
+std::vector<std::string> ListScreens(const eng::Resources& res);
+
+}  // namespace tf
