@@ -51,8 +51,8 @@ template <class T> void AddUnique(std::vector<T*>& v, T* p) {
 // ---------------------------------------------------------------- lifecycle
 
 void Board::Awake() {
-  mahjongs.Reset((int)Configs::BoardRect.x, (int)Configs::BoardRect.y);
-  fixItems.Reset((int)Configs::BoardRect.x, (int)Configs::BoardRect.y);
+  mahjongs.Reset(Configs::kDefaultRows, Configs::kDefaultCols);
+  fixItems.Reset(Configs::kDefaultRows, Configs::kDefaultCols);
 }
 
 void Board::OnEnable() {
@@ -301,14 +301,14 @@ Seq<> Board::PutMahjong(int row, int col) {
     if (land >= rows()) {
       // The column is full: the tile rests above it, outside the grid.
       m->row = rows();
-      co_await m->FallToRow(rows());
+      co_await m->FallToRow(rows(), rows());
       SetGameOver();
       co_return;
     }
     m->row = land;
   }
   mahjongs.Set(m->row, col, m.get());
-  co_await m->FallToRow(m->row);
+  co_await m->FallToRow(m->row, rows());
   if (!m) co_return;
   co_await CheckAfterPut(m.get());
   activeMahjong = nullptr;
@@ -623,7 +623,7 @@ Seq<> Board::FullFillBoard() {
       o->localPosition = top;
       o->localScale = Vec3::One();
       m->SetHide(false);
-      falls.push_back(m->FallToRow(r));
+      falls.push_back(m->FallToRow(r, rows()));
     }
   co_await eng::WhenAll(std::move(falls));
 }
@@ -724,7 +724,7 @@ Seq<> Board::FallAfterDestroy(std::vector<Mahjong*> destroyedIn) {
     mahjongs.Set(mv.from.row, mv.from.col, nullptr);
     mahjongs.Set(mv.to.row, mv.to.col, p);
     p->row = mv.to.row;
-    falls.push_back(p->FallToRow(mv.to.row));
+    falls.push_back(p->FallToRow(mv.to.row, rows()));
   }
   std::vector<eng::Handle<Mahjong>> moved;
   for (rules::CellPos c : fall.moved)

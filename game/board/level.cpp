@@ -12,7 +12,6 @@ namespace tf {
 
 using nlohmann::json;
 
-eng::Vec2 Configs::BoardRect{12, 12};
 
 namespace {
 

@@ -99,7 +99,8 @@ struct Level {
 
 // Board geometry shared by every board piece.
 struct Configs {
-  static eng::Vec2 BoardRect;  // (rows, columns) of the loaded level
+  // The board's size before a level is loaded.
+  static constexpr int kDefaultRows = 12, kDefaultCols = 12;
   static constexpr eng::Vec2 MahjongRect{1.14f, 1.48f};
   static constexpr float FallSpeed = 12.f;
 
@@ -108,7 +109,6 @@ struct Configs {
     float W = MahjongRect.x, H = MahjongRect.y;
     return {W * c + W / 2 - W * cols / 2, H * r + H / 2 - H * rows / 2};
   }
-  static eng::Vec2 CellCenter(int r, int c) { return CellCenter(r, c, (int)BoardRect.x, (int)BoardRect.y); }
 };
 
 // Limits that level files are checked against.

@@ -102,7 +102,6 @@ void LevelManager::ApplyLevel(std::shared_ptr<const Level> level) {
       if (IsSuit(k.type) && std::find(allMahjongs.begin(), allMahjongs.end(), k) == allMahjongs.end())
         allMahjongs.push_back(k);
     }
-  Configs::BoardRect = {(float)L.row, (float)L.col};
   SetCamera();
   UpdateRect();
   SetCoverRect();
@@ -229,13 +228,15 @@ float LevelManager::CameraSize(int rows, int cols, float screenW, float screenH,
 void LevelManager::SetCamera() {
   eng::Camera* cam = mainCamera ? mainCamera : eng::Camera::main();
   if (!cam) return;
-  cam->orthographicSize = CameraSize((int)Configs::BoardRect.x, (int)Configs::BoardRect.y,
+  auto [rows, cols] = BoardSize();
+  cam->orthographicSize = CameraSize(rows, cols,
                                      (float)eng::Camera::ScreenWidth(), (float)eng::Camera::ScreenHeight(), IsPad());
 }
 
 void LevelManager::UpdateRect() {
   const float W = Configs::MahjongRect.x, H = Configs::MahjongRect.y;
-  float R = Configs::BoardRect.x, C = Configs::BoardRect.y;
+  auto [rows, cols] = BoardSize();
+  const float R = (float)rows, C = (float)cols;
   float boardY = board ? board->localPosition.y : 0.f;
   float topY = R * H * 0.5f + boardY + 0.2f;
   if (topCollider) PlaceLocal(object(), topCollider, {topCollider->localPosition.x, topY, topCollider->localPosition.z});

@@ -72,6 +72,10 @@ class LevelManager : public eng::Component {
 
   // Camera size for a board of rows x cols on a screen; writes "Size:" and "sSize:" to the log.
   static float CameraSize(int rows, int cols, float screenW, float screenH, bool pad);
+  // Rows and columns of the loaded level (the default board before one is loaded).
+  std::pair<int, int> BoardSize() const {
+    return currentLevel ? std::pair{currentLevel->row, currentLevel->col} : std::pair{Configs::kDefaultRows, Configs::kDefaultCols};
+  }
   void SetCamera();
   void UpdateRect();
   void SetCoverRect();

@@ -250,11 +250,11 @@ void Mahjong::Unlock() {
 
 float Mahjong::FallDuration(float distance) { return std::clamp(std::fabs(distance) / Configs::FallSpeed, 0.1f, 0.3f); }
 
-eng::Seq<> Mahjong::FallToRow(int targetRow) {
+eng::Seq<> Mahjong::FallToRow(int targetRow, int boardRows) {
   eng::Handle<Mahjong> self(this);
   Object* o = object();
   SetTrailActive(true);
-  destFallPosY = Configs::CellCenter(targetRow, 0).y;
+  destFallPosY = Configs::CellCenter(targetRow, 0, boardRows, 1).y;
   float dest = destFallPosY;
   float d = FallDuration(dest - o->localPosition.y);
   co_await eng::DoLocalMove(o, {o->localPosition.x, dest, o->localPosition.z}, d).SetEase(eng::Ease::InCirc);

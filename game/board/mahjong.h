@@ -84,8 +84,8 @@ class Mahjong : public eng::Component {
   // Seconds a fall over `distance` board units takes, before the landing squash.
   static float FallDuration(float distance);
   static constexpr float kSquashStep = 0.05f;
-  // Falls in local space to the centre of `row` (of the loaded board), then squashes.
-  eng::Seq<> FallToRow(int row);
+  // Falls in local space to the centre of `row` of a board `boardRows` high, then squashes.
+  eng::Seq<> FallToRow(int row, int boardRows);
 
   // Auto-fall: a slow dynamic body that stops on the piece below or the bottom collider.
   void SetActiveMahjong(bool actived, std::function<void()> finishedCallback = {});

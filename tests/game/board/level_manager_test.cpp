@@ -60,7 +60,7 @@ TEST_F(LevelManagerTest, PoolListsSuitsInFixedOrderWithTheirRanges) {
   EXPECT_EQ(lm->allMahjongs[4], (MahjongContent{MahjongTypes::wan, 1}));
   EXPECT_EQ(lm->allMahjongs.back(), (MahjongContent{MahjongTypes::wan, 9}));
   EXPECT_EQ(announced, lm->currentLevel.get());
-  EXPECT_EQ(Configs::BoardRect, (eng::Vec2{3, 3}));
+  EXPECT_EQ(lm->BoardSize(), (std::pair{3, 3}));
 }
 
 TEST_F(LevelManagerTest, OpeningSequenceComesFirstAndAgainAfterRestart) {

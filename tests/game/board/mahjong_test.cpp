@@ -19,7 +19,6 @@ class MahjongTest : public ::testing::Test {
     TileTheme::Override(0);
     TileTheme::OverrideHints(-1);
     RegisterBoardTemplates();
-    Configs::BoardRect = {10, 10};
   }
   void TearDown() override {
     TileTheme::Override(0);
@@ -90,7 +89,7 @@ TEST_F(MahjongTest, FallTakesItsClampedTimePlusTheSquash) {
   bool done = false;
   double start = h.engine().time().time;
   eng::StartSeq(m, [](Mahjong* t, bool* d) -> eng::Seq<> {
-    co_await t->FallToRow(0);
+    co_await t->FallToRow(0, 10);
     *d = true;
   }(m, &done));
   auto* trail = m->back->object()->GetComponent<eng::TrailRenderer>();
