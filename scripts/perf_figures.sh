@@ -71,6 +71,9 @@ sample() { # pid
 # Drags from the hanging tile down to one column after another, as a player taps along.
 drive() { # window-id
   local wid="$1" cols=(80 460 150 390 220 320 110 430 260 180 350 60 480 240 300) i=0
+  # Enter presses the ready dialog's play button.
+  xdotool key --window "$wid" Return 2>/dev/null || return 0
+  sleep 1.5
   while :; do
     local x="${cols[$((i % ${#cols[@]}))]}"
     xdotool mousemove --window "$wid" 270 200 mousedown 1 sleep 0.03 mousemove --window "$wid" "$x" 400 \

@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libtweeny-dev libimgui-dev libbox2d-dev
-  libpng-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
+  libpng-dev libx11-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
   libcurl4-openssl-dev libssl-dev
   fonts-dejavu-core fonts-noto-cjk xvfb xauth xdotool
 )

@@ -18,7 +18,29 @@ Sink& sink() {
   return *s;
 }
 thread_local bool tlsInListener = false;  // a listener that logs must not deadlock or recurse
+
+// Rich-text colour tags are for the in-game console; a terminal or a log file shows them as
+// noise (and a malformed colour such as a seven-digit one would be noise anywhere).
+std::string PlainText(std::string_view msg) {
+  std::string out;
+  out.reserve(msg.size());
+  size_t i = 0;
+  while (i < msg.size()) {
+    if (msg[i] == '<') {
+      std::string_view rest = msg.substr(i);
+      size_t close = rest.find('>');
+      if (close != std::string_view::npos && (rest.starts_with("<color=") || rest.starts_with("</color>"))) {
+        i += close + 1;
+        continue;
+      }
+    }
+    out.push_back(msg[i++]);
+  }
+  return out;
+}
 }  // namespace
+
+std::string Log::StripMarkup(std::string_view msg) { return PlainText(msg); }
 
 const char* Log::LevelName(LogLevel level) {
   switch (level) {
@@ -31,15 +53,15 @@ const char* Log::LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view msg) {
   Sink& s = sink();
+  const std::string plain = msg.find('<') == std::string_view::npos ? std::string(msg) : PlainText(msg);
   if (tlsInListener) {
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), (int)msg.size(), msg.data());
+    std::fprintf(stderr, "[%s] %s\n", LevelName(level), plain.c_str());
     return;
   }
   std::lock_guard lock(s.mu);
-  if (level >= s.stderrLevel)
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), (int)msg.size(), msg.data());
+  if (level >= s.stderrLevel) std::fprintf(stderr, "[%s] %s\n", LevelName(level), plain.c_str());
   if (s.file) {
-    std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), (int)msg.size(), msg.data());
+    std::fprintf(s.file, "[%s] %s\n", LevelName(level), plain.c_str());
     std::fflush(s.file);
   }
   if (!s.listeners.empty()) {

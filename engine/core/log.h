@@ -25,6 +25,9 @@ class Log {
   static int AddListener(Listener l);
   static void RemoveListener(int id);
   static const char* LevelName(LogLevel level);
+  // The message without its rich-text colour tags, as the terminal and the log file get it
+  // (listeners get the message as written).
+  static std::string StripMarkup(std::string_view msg);
 };
 
 }  // namespace eng

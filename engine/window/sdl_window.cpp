@@ -1,22 +1,71 @@
 #include "engine/window/sdl_window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/engine.h"
+#include "engine/core/keys.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TILEFALL_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
 
 namespace eng {
 
 namespace {
+
+// A window destroyed from outside (a window manager gone wrong, `xdotool windowkill`-style
+// tools) leaves every later request on it failing. Xlib's default answer is to print the error
+// and exit(1); the game closes normally instead.
+std::atomic<bool> windowLost{false};
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TILEFALL_HAVE_X11)
+XErrorHandler previousXHandler = nullptr;
+std::atomic<unsigned long> ourXWindow{0};
+int OnXError(Display* display, XErrorEvent* e) {
+  bool ours = e->resourceid == ourXWindow.load() || windowLost.load();
+  if ((e->error_code == BadWindow || e->error_code == BadDrawable) && ours) {
+    windowLost = true;
+    return 0;
+  }
+  return previousXHandler ? previousXHandler(display, e) : 0;
+}
+#endif
+
+// Gamepad buttons read as the keys a desktop player would press.
+static_assert(keys::Left == SDLK_LEFT && keys::Right == SDLK_RIGHT && keys::Up == SDLK_UP && keys::Down == SDLK_DOWN &&
+              keys::Return == SDLK_RETURN && keys::Escape == SDLK_ESCAPE && keys::KeypadEnter == SDLK_KP_ENTER &&
+              keys::KeypadNum1 == SDLK_KP_1 && keys::Space == SDLK_SPACE);
+int KeyForButton(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return SDLK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return SDLK_RIGHT;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return SDLK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return SDLK_DOWN;
+    case SDL_CONTROLLER_BUTTON_A: return SDLK_RETURN;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: return SDLK_ESCAPE;
+    case SDL_CONTROLLER_BUTTON_X: return SDLK_1;
+    case SDL_CONTROLLER_BUTTON_Y: return SDLK_2;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return SDLK_3;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SDLK_4;
+    default: return 0;
+  }
+}
+
 int64_t UnixMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
+
 }  // namespace
+
+int SdlWindow::KeyForControllerButton(int button) { return KeyForButton(button); }
 
 SdlWindow::SdlWindow(int width, int height, const std::string& title)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
@@ -70,13 +119,43 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title)
     std::fprintf(frameLog_, "open %lld %s %d %d video_us %lld window_us %lld renderer_us %lld\n", (long long)t0,
                  info.name ? info.name : "?", width_, height_, (long long)(tVideo - t0), (long long)(tWindow - tVideo),
                  (long long)(tRenderer - tWindow));
+  SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+  WatchForLoss();
+  // Gamepads are optional: without the subsystem the keyboard and mouse still play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) ownsControllers_ = true;
+  else Log::Warning(std::string("no gamepad support: ") + SDL_GetError());
+}
+
+void SdlWindow::WatchForLoss() {
+  windowLost = false;
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TILEFALL_HAVE_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
+  ourXWindow = (unsigned long)wm.info.x11.window;
+  XErrorHandler before = XSetErrorHandler(OnXError);
+  if (before != OnXError) previousXHandler = before;
+  watchingX_ = true;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
 }
 
 SdlWindow::~SdlWindow() {
   if (frameLog_) std::fclose(frameLog_);
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  controllers_.clear();
+  if (ownsControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   canvas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TILEFALL_HAVE_X11)
+  // A lost window's own destruction fails too; the handler stays until it is done.
+  if (watchingX_) {
+    XSetErrorHandler(previousXHandler);
+    previousXHandler = nullptr;
+    ourXWindow = 0;
+  }
+#endif
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -165,13 +244,69 @@ void SdlWindow::StartTextInput(int x, int y, int w, int h) {
 void SdlWindow::StopTextInput() { SDL_StopTextInput(); }
 bool SdlWindow::textInputActive() const { return SDL_IsTextInputActive() == SDL_TRUE; }
 
+bool SdlWindow::HasWindowManager() const {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TILEFALL_HAVE_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = wm.info.x11.display;
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                                  &after, &data) == Success &&
+               n > 0;
+  if (data) XFree(data);
+  return found;
+#else
+  return true;
+#endif
+}
+
 void SdlWindow::SetFullscreen(bool on) {
   if (!window_) return;
+  if (!HasWindowManager()) {
+    // Nobody would honour the full-screen request: the window is moved over the display and
+    // sized to it by hand, and given back its place when full screen ends.
+    if (on == manualFullscreen_) return;
+    if (on) {
+      SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+      SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+      SDL_Rect b{0, 0, windowedW_, windowedH_};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, b.x, b.y);
+      SDL_SetWindowSize(window_, b.w, b.h);
+    } else {
+      SDL_SetWindowSize(window_, windowedW_, windowedH_);
+      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
+    manualFullscreen_ = on;
+    FollowOutputSize(true);
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log::Warning(std::string("full screen could not be changed: ") + SDL_GetError());
+  // Without a window manager no resize notice follows; the letterbox is fitted here.
+  FollowOutputSize(true);
+}
+
+void SdlWindow::FollowOutputSize(bool force) {
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (!force && w == outputW_ && h == outputH_) return;
+  outputW_ = w;
+  outputH_ = h;
+  SDL_RenderSetLogicalSize(renderer_, width_, height_);
+  dirty_ = true;
 }
 bool SdlWindow::fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return window_ && (manualFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
 }
 int SdlWindow::pixelWidth() const {
   int w = 0, h = 0;
@@ -188,6 +323,15 @@ void SdlWindow::PumpEvents() {
   if (!window_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  FollowOutputSize(false);
+  if (windowLost && !lossHandled_) {
+    lossHandled_ = true;
+    Log::Warning("the window was destroyed from outside; closing the game");
+    if (Engine* eng = Engine::TryGet()) {
+      eng->NotifyQuit();
+      eng->RequestQuit();
+    }
+  }
 }
 
 void SdlWindow::SetPaused(bool p) {
@@ -267,6 +411,31 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       in.QueueKey(e.key.keysym.sym, false);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+        controllers_.push_back(c);
+        Log::Info(std::string("gamepad: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(controllers_, [&](SDL_GameController* c) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+        SDL_GameControllerClose(c);
+        return true;
+      });
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (int key = KeyForButton(e.cbutton.button)) in.QueueKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(TILEFALL_HAVE_X11)
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == ourXWindow.load()) windowLost = true;
+      }
+      break;
+#endif
     case SDL_MOUSEWHEEL: {
       float x = e.wheel.preciseX, y = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {

@@ -6,7 +6,10 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/window/window.h"
 
+#include <vector>
+
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace eng {
@@ -52,6 +55,9 @@ class SdlWindow : public Renderer, public Window {
   // event handling, such as an immediate-mode overlay's SDL backend).
   Event<const SDL_Event&> sdlEvent;
   const DrawList& lastFrame() const { return last_; }
+  // The key a gamepad button stands for (0 for none): the D-pad moves, A confirms, B and
+  // Start go back, X, Y and the shoulders are 1 to 4.
+  static int KeyForControllerButton(int button);
   // Frames actually drawn and shown; a frame that would look just like the last is skipped.
   int64_t presentedFrames() const { return presented_; }
   // The cost of the last frame drawn (its window-wide clear included).
@@ -62,7 +68,17 @@ class SdlWindow : public Renderer, public Window {
 
  private:
   void SetPaused(bool p);
+  void WatchForLoss();
+  // False on an X display that no window manager runs on.
+  bool HasWindowManager() const;
+  bool manualFullscreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+  // Fits the letterbox to the drawable size when it changed (or always, when forced).
+  void FollowOutputSize(bool force);
   int width_, height_;
+  int outputW_ = 0, outputH_ = 0;
+  std::vector<_SDL_GameController*> controllers_;
+  bool ownsControllers_ = false, watchingX_ = false, lossHandled_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;

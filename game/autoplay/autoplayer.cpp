@@ -23,6 +23,8 @@
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/level_ui/setting_menu.h"
 #include "game/scenes/game_entry.h"
 #include "game/board/level_context.h"
 #include "game/board/score.h"
@@ -247,7 +249,12 @@ class Game {
       unavailableLevel_ = n;
     });
     Step();
-    if (!StepUntil([&] { return watcher_.readyPlays > 0 || unavailable_; }, kMoveBound))
+    // The ready dialog's play button, as the player presses it.
+    auto pressPlay = [&] {
+      if (auto* ready = eng::Object::FindObjectOfType<level::ReadyDialog>()) ready->StartGame();
+      return watcher_.readyPlays > 0 || unavailable_;
+    };
+    if (!StepUntil(pressPlay, kMoveBound))
       return Fail("stuck", "the level never became ready");
     if (unavailable_) return Fail("no-level", "level " + std::to_string(unavailableLevel_) + " cannot be played");
     const Level* L = lm_->currentLevel.get();
@@ -260,6 +267,8 @@ class Game {
     while (!watcher_.ended) {
       if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)setup_.maxGameSeconds) + " s of game time");
       if (!ReadyForMove()) {
+        // A level that unlocks a theme announces it first: autoplay keeps the player's theme.
+        if (auto* n = eng::Object::FindObjectOfType<NewThemeDialog>(); n && !n->closing()) n->Hide();
         Step();
         continue;
       }

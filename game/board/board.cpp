@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/engine.h"
+#include "engine/core/keys.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
@@ -191,8 +192,13 @@ void Board::Update() {
   }
   if (gameOver) return;
   auto& in = eng::Engine::Get().input();
+  ReadKeys(in);
   if (in.worldPointerDown()) {
-    if (!InputAllowed()) return;
+    if (!InputAllowed()) {
+      // Held off (a chain still running, a dialog up): the press is not kept, but it shows.
+      NotYet();
+      return;
+    }
     Vec3 p = PointerWorld();
     if (HitBoost(p)) {
       Run([](Board* b, Vec3 p) -> Seq<> { co_await b->CheckBoostClick(p, false); }(this, p));
@@ -208,6 +214,47 @@ void Board::Update() {
   if (MoveMode) MoveAction(PointerWorld());
   // A drag that began on the board ends on any release, even over a control.
   if (in.pointerUp() || (MoveMode && !in.pointerHeld())) Run(EndAction(PointerWorld(), false));
+}
+
+// Left and right walk the hanging tile a column at a time; Space or Enter drops it there. The
+// keys are refused (with the same sign as a press) while input is held off.
+void Board::ReadKeys(const eng::Input& in) {
+  namespace k = eng::keys;
+  int dir = (in.GetKeyDown(k::Right) ? 1 : 0) - (in.GetKeyDown(k::Left) ? 1 : 0);
+  bool drop = in.GetKeyDown(k::Space) || in.GetKeyDown(k::Return) || in.GetKeyDown(k::KeypadEnter);
+  if (!dir && !drop) return;
+  if (MoveMode || dropping_) return;  // the pointer is steering
+  if (!InputAllowed() || !activeMahjong) {
+    NotYet();
+    return;
+  }
+  if (dir) KeyMove(dir);
+  if (drop) KeyDrop();
+}
+
+void Board::KeyMove(int dir) {
+  Mahjong* m = activeMahjong.get();
+  if (!m || cols() <= 0) return;
+  int col = std::clamp(m->col + dir, 0, cols() - 1);
+  MoveAction(GetPositionOfBoard(rows() - 1, col));
+}
+
+void Board::KeyDrop() {
+  Mahjong* m = activeMahjong.get();
+  if (!m) return;
+  ready = false;
+  Run(EndAction(GetPositionOfBoard(rows() - 1, std::clamp(m->col, 0, std::max(cols() - 1, 0))), true));
+}
+
+void Board::NotYet() {
+  Mahjong* m = activeMahjong.get();
+  if (!m && prepareBoard) {
+    auto queued = prepareBoard->tiles();
+    if (!queued.empty()) m = queued.front();
+  }
+  ++notYetCount;
+  if (!m || notYetTween.IsActive()) return;
+  notYetTween = eng::DoPunchScale(m->object(), {0.18f, 0.18f, 0}, 0.3f, 6);
 }
 
 void Board::BeginAction(eng::Vec3 worldPos) {

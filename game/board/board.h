@@ -14,6 +14,7 @@
 
 namespace eng {
 class Camera;
+class Input;
 }
 
 namespace tf {
@@ -90,6 +91,15 @@ class Board : public eng::Component {
   bool IsBoosterMode() const { return BoosterMode; }
   BoostType GetCurrentBoostType() const { return currentBoostType; }
   void SetBoosterMode(bool on, BoostType type, std::function<void()> callback = {});
+
+  // ---- keyboard and gamepad (the window maps the pad's D-pad and A onto the same keys)
+  void KeyMove(int dir);
+  void KeyDrop();
+  // The sign that a press or key came while input is held off: the hanging tile (or the next
+  // one in the queue) bumps once. Counted for tests.
+  void NotYet();
+  int notYetCount = 0;
+  eng::TweenHandle notYetTween;
 
   // ---- build, revive, win
   eng::Seq<> ResetGame();
@@ -176,6 +186,7 @@ class Board : public eng::Component {
   eng::Vec3 ToParent(eng::Vec3 world) const;
   float ColumnX(int col) const;
   Target TargetAt(eng::Vec3 parentPoint) const;
+  void ReadKeys(const eng::Input& in);
   void BeginAction(eng::Vec3 worldPos);
   void MoveAction(eng::Vec3 worldPos);
   void OnAutoLanded(Mahjong* m);

@@ -65,9 +65,20 @@ struct LevelFeedback {
 using ScoreDone = std::function<void(bool isError, const std::string& answer)>;
 using ScorePoster = std::function<void(const std::string& path, const std::string& json, ScoreDone done)>;
 
+// The meta-game as the level's dialogs reach it: lives and rewards. Unset ones fail (no life
+// taken, nothing given), so a level built without them never reports a success it did not have.
+struct LevelEconomy {
+  std::function<bool()> takeLife;          // one life, or false (the player told) with none left
+  std::function<void()> giveLifeBack;
+  std::function<int()> lives;
+  // A reward of coins (cat == false) or cat coins, with its animation when asked.
+  std::function<void(const std::string& source, bool cat, int count, bool showAnimation)> addReward;
+};
+
 struct LevelContext {
   LevelChoice choice;
   LevelFeedback feedback;
+  LevelEconomy economy;
   // Empty until the HTTP client exists: a post then fails at once, so nothing ever reads as
   // sent that was not.
   ScorePoster postScore;

@@ -4,6 +4,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
+#include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 
@@ -28,7 +29,42 @@ void PrepareBoard::OnEnable() {
 
 void PrepareBoard::OnDisable() { bus_.Unsubscribe(); }
 
-void PrepareBoard::OnLevelLoaded(EventParam) { Refill(); }
+void PrepareBoard::OnLevelLoaded(EventParam) {
+  // The level manager has just placed the pane for this level: that is its home.
+  homeX_ = object()->localPosition.x;
+  onRight = false;
+  sideTween_.Kill(false);
+  Refill();
+}
+
+void PrepareBoard::Update() {
+  // The hanging tile (or one refused by a full column and resting above it) shares the queue's
+  // height: when it is over the queue, the queue moves to the mirror place on the other side.
+  Board* b = board_ ? board_.get() : nullptr;
+  if (!b && levelManager && levelManager->board) board_ = b = levelManager->board->GetComponent<Board>();
+  Mahjong* a = b ? b->activeMahjong.get() : nullptr;
+  Object* parent = object()->parent();
+  // A tile on its way out of the queue (or a drop sliding into place) is not hanging yet.
+  if (!a || !parent || prepareList.empty() || b->SequenceRunning()) return;
+  float tileX = parent->InverseTransformPoint(a->object()->position()).x;
+  auto [lo, hi] = SpanAt(onRight ? MirrorX() : homeX_);
+  if (tileX < lo - W * 0.5f || tileX > hi + W * 0.5f) return;
+  onRight = !onRight;
+  sideTween_.Kill(false);
+  sideTween_ = eng::DoLocalMoveX(object(), onRight ? MirrorX() : homeX_, 0.25f);
+}
+
+std::pair<float, float> PrepareBoard::SpanAt(float paneX) const {
+  int n = std::max(prepareCount, 1);
+  float a = paneX + SlotX(n - 1), b = paneX + SlotX(0);
+  return {std::min(a, b) - W * 0.5f, std::max(a, b) + W * 0.5f};
+}
+
+float PrepareBoard::MirrorX() const {
+  // The pane's x that puts the span where its mirror image about the board's middle is.
+  auto [lo, hi] = SpanAt(homeX_);
+  return homeX_ - (lo + hi);
+}
 
 void PrepareBoard::OnHintShowChange(EventParam) {
   for (Mahjong* m : tiles()) m->SetNumberLabel();

@@ -1,12 +1,15 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "game/board/board_events.h"
 #include "game/board/level.h"
+#include "engine/tween/tween.h"
 
 namespace tf {
 
+class Board;
 class LevelManager;
 class Mahjong;
 
@@ -29,6 +32,11 @@ class PrepareBoard : public eng::Component {
   // Where queued tile i rests (0 is the front).
   float SlotX(int i) const;
   std::vector<Mahjong*> tiles() const;
+  // True while the queue stands on the right, out of the hanging tile's way.
+  bool onRight = false;
+  // Left and right ends of the queued tiles with the pane at `paneX` (parent's x).
+  std::pair<float, float> SpanAt(float paneX) const;
+  float MirrorX() const;
 
   void OnLevelLoaded(EventParam);
   void OnHintShowChange(EventParam);
@@ -38,10 +46,14 @@ class PrepareBoard : public eng::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   EventSubscriptions bus_;
   Mahjong* NewTile();
+  eng::Handle<Board> board_;
+  float homeX_ = 0;
+  eng::TweenHandle sideTween_;
 };
 
 }  // namespace tf

@@ -1,6 +1,7 @@
 #include "game/board/score_pool.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
@@ -58,7 +59,17 @@ Object* ScorePool::AddScore(int score, Vec3 worldPos) {
 
   auto* text = popup->GetComponent<eng::ui::Text>();
   eng::Color colour = text ? text->color() : eng::Color::White();
-  if (text) text->SetText("+" + std::to_string(score));
+  if (text) {
+    text->SetText("+" + std::to_string(score));
+    // One popup per cleared cell: it must not be wider than its cell, or neighbours run into
+    // each other ("+20+20+20"). The label shrinks to fit the cell's width on this screen.
+    if (baseFontSize_ == 0) baseFontSize_ = text->fontSize;
+    text->fontSize = baseFontSize_;
+    float cell = CellWidthInArea(areaSize.x, sw);
+    float wide = text->preferredWidth();
+    if (cell > 0 && wide > cell * kCellFill)
+      text->fontSize = std::max(12, (int)std::floor(baseFontSize_ * cell * kCellFill / wide));
+  }
   popup->localScale = {0.1f, 0.1f, 0};
 
   eng::Handle<ScorePool> self(this);
@@ -81,6 +92,14 @@ Object* ScorePool::AddScore(int score, Vec3 worldPos) {
   });
   showing_.emplace_back(popup);
   return popup;
+}
+
+float ScorePool::CellWidthInArea(float areaWidth, float screenWidth) const {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || screenWidth <= 0) return 0;
+  float a = cam->WorldToScreenPoint({0, 0, 0}).x;
+  float b = cam->WorldToScreenPoint({cellWidth, 0, 0}).x;
+  return std::fabs(b - a) / screenWidth * areaWidth;
 }
 
 std::vector<eng::ui::Text*> ScorePool::Showing() const {

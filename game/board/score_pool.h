@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "game/board/level.h"
 
 namespace eng::ui {
 class Text;
@@ -29,7 +30,14 @@ class ScorePool : public eng::Component {
 
   static eng::Object* DefaultPopup(eng::Object* parent);
 
+  // World width of one board cell; a popup's label is kept within kCellFill of it.
+  float cellWidth = Configs::MahjongRect.x;
+  static constexpr float kCellFill = 0.9f;
+  // The width of one cell in the area's units on the current screen (0 without a camera).
+  float CellWidthInArea(float areaWidth, float screenWidth) const;
+
  private:
+  int baseFontSize_ = 0;
   std::vector<eng::Handle<eng::Object>> showing_;
 };
 

@@ -9,4 +9,7 @@ inline constexpr const char* kBuyBooster = "buy-booster";
 inline constexpr const char* kBuyHealth = "buy-health";
 inline constexpr const char* kDoTask = "do-task";
 inline constexpr const char* kPlayGame = "play-game";
+// Also emitted and handled by the meta-game (rewards, quests).
+inline constexpr const char* kAddShopItem = "add-shop-item";
+inline constexpr const char* kUseBooster = "use-booster";
 }  // namespace tf::events

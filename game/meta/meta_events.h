@@ -1,8 +1,4 @@
 #pragma once
-#include "game/core/event_manager.h"
-
-// Events that the meta-game (rewards, quests) and the interface both emit or handle.
-namespace tf::events {
-inline constexpr const char* kAddShopItem = "add-shop-item";
-inline constexpr const char* kUseBooster = "use-booster";
-}  // namespace tf::events
+// The events that the meta-game (rewards, quests) and the level's interface both emit or
+// handle are named with the interface's ("add-shop-item", "use-booster").
+#include "game/level_ui/level_ui_events.h"

@@ -1,5 +1,7 @@
 #include "game/scenes/basic_component.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "game/app/app.h"
 #include "game/core/ldebug.h"
@@ -37,8 +39,9 @@ void ScenePlaceholder::Update() {
   waited_ += eng::GameTime().deltaTime;
   if (waited_ < kForwardDelay) return;
   forwarded_ = true;
+  // As the home screen's play button will: the next level to play is the highest reached.
   GameDataManager* gdm = GameDataManager::Instance();
-  StartLevel(LevelChoice::Number(gdm ? gdm->GetCurrentLevelIndex() : 1));
+  StartLevel(LevelChoice::Number(gdm ? std::max(1, gdm->gameData.highestLevelIndex) : 1));
 }
 
 }  // namespace tf

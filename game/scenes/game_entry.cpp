@@ -99,7 +99,7 @@ void RegisterGame(eng::Engine& engine) {
   // The loading screen and the home screen are built by later work.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
   scenes.Register("HomeScene", BuildPlaceholderScene);
-  scenes.Register(kLevelSceneName, [](eng::Scene& s) { BuildLevelScene(s); });
+  scenes.Register(kLevelSceneName, [](eng::Scene& s) { BuildLevelScene(s, LevelSceneOptions::Player()); });
 }
 
 bool StartGame(eng::Engine& engine, const std::string& startScene, std::any argument) {

@@ -9,7 +9,12 @@
 #include "game/core/type_name.h"
 #include "game/board/score.h"
 #include "game/level_ui/add_item_tips.h"
+#include "game/level_ui/game_bottom.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/level_ui/setting_menu.h"
+#include "game/level_ui/ui_effect_manager.h"
+#include "game/level_ui/ui_manager.h"
 #include "game/meta/currency_text_bar.h"
 #include "game/meta/reward_effect.h"
 #include "game/meta/reward_item.h"
@@ -72,6 +77,22 @@ void RegisterLayoutClasses() {
   Register<Score>();
   Register<GoalItem>();
   Register<Goal>();
+  // The level's own dialog base shares its short name with the managed one.
+  eng::RegisterComponent<level::Dialog>("LevelDialog");
+  Register<level::ReadyDialog>();
+  Register<level::LevelClearDialog>();
+  Register<level::LevelFailedDialog>();
+  Register<level::LevelStepOutDialog>();
+  Register<level::MoreLevelsDialog>();
+  Register<PausingDialog>();
+  Register<ThemeDialog>();
+  Register<NewThemeDialog>();
+  Register<SettingMenu>();
+  Register<UIManager>();
+  Register<StarEffect>();
+  Register<Fireworks>();
+  Register<UIEffectManager>();
+  Register<GameBottom>();
   // Counters, bars and the reward pieces.
   Register<NumberScaleAnim>();
   Register<IntNumberDisplayer>();

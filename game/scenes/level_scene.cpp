@@ -26,6 +26,13 @@
 #include "game/board/score.h"
 #include "game/board/score_pool.h"
 #include "game/level_ui/goal.h"
+#include "game/app/app.h"
+#include "game/level_ui/game_bottom.h"
+#include "game/meta/health_system.h"
+#include "game/meta/reward_system.h"
+#include "game/level_ui/level_services.h"
+#include "game/level_ui/ui_effect_manager.h"
+#include "game/level_ui/ui_manager.h"
 #include "game/level_ui/top_bar.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -109,7 +116,12 @@ class LevelRulesStandIn : public eng::Component {
     ended_ = true;
     Then(events::kRestartLevel);
   }
-  void OnWinDialog(EventParam) { Then(events::kNextLevel); }
+  void OnWinDialog(EventParam p) {
+    const Score* s = p.As<Score>();
+    if (s && levelManager && levelManager->choice.shipped())
+      level_services::RecordLevelClear(levelManager->choice.level, s->reachStar);
+    Then(events::kNextLevel);
+  }
 
  protected:
   // The level's interface manager will start the in-level music; until it exists, this does.
@@ -214,6 +226,15 @@ LevelContext GameLevelContext(LevelChoice choice) {
   f.mediumVibrate = [] {
     if (VibrationController* v = VibrationController::instance()) v->MediumImpact();
   };
+  // Lives and rewards from the game's systems.
+  LevelEconomy& e = c.economy;
+  e.takeLife = [] { return App::Instance().GetSystem<HealthSystem>().ConsumeHealth(1); };
+  e.giveLifeBack = [] { App::Instance().GetSystem<HealthSystem>().RecoverHealth(); };
+  e.lives = [] { return App::Instance().GetSystem<HealthSystem>().Model().HealthCount(); };
+  e.addReward = [](const std::string& source, bool cat, int count, bool animate) {
+    App::Instance().GetSystem<RewardSystem>().AddOneReward(source, Reward{cat ? RewardType::CatCoin : RewardType::Coin, count},
+                                                           animate);
+  };
   // The interface measures from the lower-left corner, the level's frame from the top-left.
   c.safeArea = [](float& x, float& y, float& w, float& h) {
     eng::ui::Rect r = eng::ui::Screen::safeArea();
@@ -308,6 +329,20 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
     auto topBar = BuildLevelTopBar(canvasObj);
     if (topBar.goal) topBar.goal->mainCamera = cam;
     topBarTitle = topBar.title;
+  }
+  if (options.withLevelDialogs) {
+    Object* ui = res ? res->Instantiate(kLevelInterfaceLayout, nullptr) : nullptr;
+    if (UIManager* m = ui ? ui->GetComponent<UIManager>() : nullptr) {
+      m->board = board;
+      m->MainCamera = cam;
+      m->levelIndexLabel = topBarTitle;
+      if (auto* bar = ui->GetComponentInChildren<GameBottom>()) bar->board = board;
+      scope->context.feedback.showFireworksWin = [] { UIEffectManager::ShowFireworksWin(); };
+      scope->context.feedback.hideFireworksWin = [] { UIEffectManager::HideFireworksWin(); };
+      return;
+    }
+    // Without its interface a level could never start or end: play on with the stand-ins.
+    eng::Log::Error(std::string("Level scene: the interface \"") + kLevelInterfaceLayout + "\" could not be made");
   }
   if (options.withStandInRules && options.withTopBar) {
     auto* rules = root->AddComponent<LevelRulesStandIn>();

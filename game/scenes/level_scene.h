@@ -21,6 +21,17 @@ struct LevelSceneOptions {
   // bar it also stands in for the goals and the step count, so that a level can end.
   bool withStandInRules = true;
   bool autoFallMode = false;
+  // The level's interface: ready, win, clear, failed and out-of-steps dialogs, the booster bar,
+  // the in-level menu and themes, the tutorial. With it the dialogs start and end each attempt,
+  // so neither the automatic start nor the stand-in rules are added.
+  bool withLevelDialogs = false;
+
+  // What a player gets.
+  static LevelSceneOptions Player() {
+    LevelSceneOptions o;
+    o.withLevelDialogs = true;
+    return o;
+  }
 };
 
 // The level scene: camera, background, frame, queue pane, board and the score popups, for the
@@ -34,6 +45,9 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options = {});
 // controller, the engine's safe area, and no score poster yet (posts fail until the HTTP
 // client exists).
 LevelContext GameLevelContext(LevelChoice choice);
+
+// The layout of the level's interface (booster bar, dialogs' container, win effects).
+inline constexpr const char* kLevelInterfaceLayout = "UI/LevelInterface";
 
 // The scene's level manager root ("LevelManager"), for tests and tools.
 eng::Object* FindLevelRoot();

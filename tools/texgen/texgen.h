@@ -6,5 +6,6 @@ namespace texgen {
 void DrawTiles(const std::string& root);
 void DrawPieces(const std::string& root);
 void DrawBackgrounds(const std::string& root);
+void DrawInterface(const std::string& root);  // after the tiles and backgrounds
 
 }  // namespace texgen

@@ -3,6 +3,8 @@
 // off until a running drop has finished.
 #include <cmath>
 
+#include "engine/core/keys.h"
+
 #include "board_fixture.h"
 
 namespace tf::test {
@@ -224,6 +226,88 @@ TEST_F(BoardScene, AutoFallTileLandsByContactWithoutAStep) {
   Drop(4);
   EXPECT_EQ(board->Snapshot().At(2, 2).number, 8);
   EXPECT_EQ(board->Snapshot().Height(4), 0);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+void Key(Harness& h, int key) {
+  h.engine().input().QueueKey(key, true);
+  h.Step();
+  h.engine().input().QueueKey(key, false);
+  h.Step();
+}
+
+// Left and right walk the hanging tile one column a press, clamped to the board; Space, Enter
+// (the pad's A) or keypad Enter drop it in the column reached.
+TEST_F(BoardScene, KeysMoveTheHangingTileAColumnAndDropItThere) {
+  namespace k = eng::keys;
+  struct Case {
+    std::vector<int> moves;
+    int drop;
+    int column;
+  };
+  const Case cases[] = {
+      {{k::Left, k::Left}, k::Space, 2},
+      {{k::Right, k::Right, k::Right}, k::Return, 7},
+      {{k::Left, k::Left, k::Left, k::Left, k::Left, k::Left}, k::KeypadEnter, 0},  // stops at the edge
+      {{k::Right, k::Left}, k::Space, 4},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.column);
+    Play(MakeLevel(Empty(6, 10)));
+    ASSERT_EQ(board->activeMahjong->col, 4);
+    for (int key : tc.moves) Key(*harness, key);
+    harness->StepSeconds(0.3);
+    Key(*harness, tc.drop);
+    ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kOneStep) == 1; }));
+    EXPECT_EQ(board->Snapshot().Height(tc.column), 1);
+    for (int c = 0; c < 10; ++c)
+      if (c != tc.column) EXPECT_EQ(board->Snapshot().Height(c), 0) << c;
+    TearDown();
+    SetUp();
+  }
+}
+
+// A press or a key while input is held off is not kept, but it shows: the hanging tile (or,
+// between tiles, the next in the queue) bumps, and nothing is dropped.
+TEST_F(BoardScene, PressWhileInputIsHeldOffShowsNotYetAndDropsNothing) {
+  Play(MakeLevel(Empty(6, 10)));
+  EventManager::Emit(events::kPauseGame);
+  int before = board->notYetCount;
+  Key(*harness, eng::keys::Space);
+  harness->Tap(CellScreen(3, 6));
+  EXPECT_EQ(board->notYetCount, before + 2);
+  harness->StepSeconds(1);
+  EXPECT_EQ(log->Count(events::kOneStep), 0);
+  EventManager::Emit(events::kResumeGame);
+  Key(*harness, eng::keys::Space);
+  ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kOneStep) == 1; }));
+  EXPECT_EQ(board->Snapshot().Height(4), 1);
+}
+
+// Dragged over the queue's columns, the hanging tile would hide the queue: the queue moves to
+// the other side, and back when the tile leaves the new side.
+TEST_F(BoardScene, QueueStepsAsideFromTheHangingTile) {
+  Play(MakeLevel(Empty(6, 7)));
+  PrepareBoard* q = board->prepareBoard;
+  ASSERT_TRUE(q);
+  EXPECT_FALSE(q->onRight);
+  harness->PointerDown(CellScreen(3, board->activeMahjong->col));
+  harness->PointerMove(CellScreen(3, 0));
+  harness->StepSeconds(0.5);
+  EXPECT_TRUE(q->onRight);
+  auto [lo, hi] = q->SpanAt(q->object()->localPosition.x);
+  float tileX = q->object()->parent()->InverseTransformPoint(board->activeMahjong->object()->position()).x;
+  EXPECT_TRUE(tileX < lo || tileX > hi) << tileX << " in " << lo << ".." << hi;
+  harness->PointerMove(CellScreen(3, 6));
+  harness->StepSeconds(0.5);
+  EXPECT_FALSE(q->onRight);
+  harness->PointerUp(CellScreen(3, 6));
+  ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kOneStep) == 1; }));
 }
 
 }  // namespace

@@ -100,5 +100,18 @@ TEST_F(UtilsTest, DebugLogColoursTitlesAndTheSwitchSilencesIt) {
   EXPECT_EQ(log.Count("quiet"), 0);
 }
 
+// The colour tags are for the console; the log file (and the terminal) get plain lines.
+TEST_F(UtilsTest, LogFileLinesCarryNoColourMarkup) {
+  tf::LDebug::Log("Varnel", "App start");
+  tf::LDebug::LogWarning("Shop", "closed");
+  std::string file = ReadFile(Data("tilefall.log"));
+  EXPECT_NE(file.find("[info] Varnel: App start\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("[warning] Shop: closed\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("<color"), std::string::npos) << file;
+  EXPECT_EQ(file.find("</color>"), std::string::npos) << file;
+  // Other angle brackets are text and stay.
+  EXPECT_EQ(eng::Log::StripMarkup("a < b <color=#fff>c</color> <b>d</b>"), "a < b c <b>d</b>");
+}
+
 }  // namespace
 }  // namespace tftest

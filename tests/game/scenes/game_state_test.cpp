@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/app/app.h"
+#include "game/app/scene_manager.h"
 #include "game/board/level_manager.h"
+#include "game/level_ui/level_dialog.h"
 #include "game/scenes/game_entry.h"
 #include "game/scenes/game_state.h"
 #include "support/harness.h"
@@ -18,6 +21,15 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   tf::test::Harness h;
   ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(1)));
+  // The attempt starts with the ready dialog's play button, as a player's does.
+  tf::level::ReadyDialog* readyDialog = nullptr;
+  ASSERT_TRUE(h.StepUntil([&] {
+    readyDialog = eng::Object::FindObjectOfType<tf::level::ReadyDialog>();
+    return readyDialog && tf::App::Instance().SceneManager.BasicSceneLoaded;
+  }, 5.0));
+  h.Step(2);
+  ASSERT_TRUE(h.StepUntil([&] { return (readyDialog = eng::Object::FindObjectOfType<tf::level::ReadyDialog>()); }, 5.0));
+  readyDialog->StartGame();
   nlohmann::json s;
   auto ready = [&] {
     s = tf::GameStateJson();

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
+#include "game/app/app.h"
+#include "game/board/board.h"
 #include "game/board/level_manager.h"
+#include "game/board/score.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/persistence/game_data_manager.h"
+#include "game/persistence/player_data_storage.h"
 #include "game/scenes/game_entry.h"
 #include "support/harness.h"
 
@@ -29,4 +35,34 @@ TEST(StartForwardTest, LevelTitleIsLocalized) {
     return false;
   };
   EXPECT_TRUE(h.StepUntil(titled, 3.0));
+}
+
+// A won level is kept: passed, its stars and the passed-level count are stored, and a new start
+// over the same data directory goes on with the next level.
+TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
+  tf::test::Harness h;
+  ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  ASSERT_TRUE(h.StepUntil([] { return eng::Object::FindObjectOfType<tf::level::ReadyDialog>() != nullptr; }, 5.0));
+  eng::Object::FindObjectOfType<tf::level::ReadyDialog>()->StartGame();
+  tf::Board* board = nullptr;
+  ASSERT_TRUE(h.StepUntil([&] {
+    board = eng::Object::FindObjectOfType<tf::Board>();
+    return board && !board->gameOver && board->InputAllowed();
+  }, 20.0));
+  auto* score = eng::Object::FindObjectOfType<tf::Score>();
+  ASSERT_TRUE(score);
+  score->reachStar = 2;
+  tf::EventManager::Emit(tf::events::kLevelClear, score);
+  ASSERT_TRUE(h.StepUntil([] { return tf::PlayerDataStorage::GetLevelStars(1) == 2; }, 30.0));
+  ASSERT_TRUE(eng::Object::FindObjectOfType<tf::level::LevelClearDialog>());
+  EXPECT_EQ(tf::GameDataManager::Instance()->gameData.highestLevelIndex, 2);
+  EXPECT_EQ(tf::App::Instance().GameStatic.PassLevelNum, 1);
+
+  h.Restart();
+  EXPECT_EQ(tf::PlayerDataStorage::GetLevelStars(1), 2);
+  ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 3.0));
+  ASSERT_TRUE(h.StepUntil([] { return eng::Object::FindObjectOfType<tf::LevelManager>() != nullptr; }, 3.0));
+  EXPECT_EQ(eng::Object::FindObjectOfType<tf::LevelManager>()->choice.level, 2);
+  EXPECT_EQ(tf::App::Instance().GameStatic.PassLevelNum, 1);
 }

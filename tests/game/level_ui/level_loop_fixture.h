@@ -1,0 +1,117 @@
+#pragma once
+// The player's level scene (dialogs, booster bar, menu) started as the game starts it, with
+// helpers to find the dialogs and press their buttons as a player would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
+#include "game/app/app.h"
+#include "game/app/scene_manager.h"
+#include "game/board/board.h"
+#include "game/board/level_manager.h"
+#include "game/board/score.h"
+#include "game/level_ui/game_bottom.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/level_ui/setting_menu.h"
+#include "game/level_ui/ui_manager.h"
+#include "game/meta/health_system.h"
+#include "game/persistence/game_data_manager.h"
+#include "game/persistence/player_data_storage.h"
+#include "game/scenes/game_entry.h"
+#include "support/harness.h"
+
+namespace tf::test {
+
+// Every emission of the named events, in order.
+struct EventLog : eng::Lifetime {
+  std::vector<std::string> names;
+  std::vector<std::string> watched;
+  explicit EventLog(std::vector<std::string> events) : watched(std::move(events)) {
+    for (const auto& e : watched) EventManager::On(e, this, "log", [this, e](EventParam) { names.push_back(e); });
+  }
+  ~EventLog() {
+    for (const auto& e : watched) EventManager::Off(e, this, "log");
+  }
+  int Count(const std::string& e) const { return (int)std::count(names.begin(), names.end(), e); }
+};
+
+class LevelLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness = std::make_unique<Harness>();
+    log = std::make_unique<EventLog>(std::vector<std::string>{
+        events::kStartGame, events::kNextLevel, events::kRestartLevel, events::kReviveGame, events::kRecoverStep,
+        events::kBuyHealth, events::kBuyBooster, events::kUseBooster, events::kSettingMenu, events::kWinDialog});
+  }
+  void TearDown() override {
+    log.reset();
+    harness.reset();
+  }
+
+  // Opens level n as the loading screen's forward does (the basic scene first).
+  void Open(int n) {
+    ASSERT_TRUE(StartGame(harness->engine(), kLevelSceneName, LevelChoice::Number(n)));
+    // A cold start shows the scene for a frame, brings up the basic scene, then loads it again.
+    ASSERT_TRUE(harness->StepUntil([&] { return App::Instance().SceneManager.BasicSceneLoaded; }, 5.0));
+    harness->Step(2);
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() != nullptr; }, 5.0)) << "no ready dialog";
+    board = eng::Object::FindObjectOfType<Board>();
+    ui = UIManager::Find();
+    ASSERT_TRUE(board && ui);
+  }
+  // Ready dialog's play, then until the first tile hangs.
+  void Play() {
+    auto* ready = Find<level::ReadyDialog>();
+    ASSERT_TRUE(ready);
+    Press(ready, "Dialog/Play");
+    ASSERT_EQ(log->Count(events::kStartGame), 1) << "play did not start the game";
+    ASSERT_TRUE(harness->StepUntil([&] { return !board->gameOver && board->InputAllowed() && board->activeMahjong; }, 30.0));
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() == nullptr; }, 2.0));
+  }
+  template <class T> T* Find() const { return eng::Object::FindObjectOfType<T>(); }
+  // Presses the button at `path` under the component's object.
+  void Press(eng::Component* c, const std::string& path) {
+    ASSERT_TRUE(c);
+    eng::Object* o = c->gameObject()->Find(path);
+    ASSERT_TRUE(o) << path;
+    auto* b = o->GetComponent<eng::ui::Button>();
+    ASSERT_TRUE(b) << path;
+    b->Press();
+    harness->Step();
+  }
+  // The win as the goal panel announces it, with the stars the score reached.
+  void Win(int stars) {
+    auto* score = Find<Score>();
+    ASSERT_TRUE(score);
+    score->reachStar = stars;
+    EventManager::Emit(events::kLevelClear, score);
+  }
+  void Fail(const char* type) {
+    FailedWrap w{type};
+    EventManager::Emit(events::kLevelFailed, &w);
+    harness->Step();
+  }
+  static int LevelNumber() {
+    auto* lm = eng::Object::FindObjectOfType<LevelManager>();
+    return lm ? lm->choice.level : 0;
+  }
+  static HealthModel& LifeModel() { return App::Instance().GetSystem<HealthSystem>().Model(); }
+  static int Lives() { return LifeModel().HealthCount(); }
+  static void SetLives(int n) { LifeModel().SetHealthCount(n); }
+  static int Coins() { return App::Instance().CurrencyModel.Coin(); }
+  static void SetCoins(int n) { App::Instance().CurrencyModel.SetCoin(n); }
+  static int CatCoins() { return App::Instance().CurrencyModel.CatCoin(); }
+  static GameData& Data() { return GameDataManager::Instance()->gameData; }
+
+  std::unique_ptr<Harness> harness;
+  std::unique_ptr<EventLog> log;
+  Board* board = nullptr;
+  UIManager* ui = nullptr;
+};
+
+}  // namespace tf::test

@@ -1,0 +1,171 @@
+// One attempt of a level through its dialogs: ready, the win with its banner and the clear
+// dialog's rewards, the failed and out-of-steps dialogs with their coins and lives.
+#include "level_loop_fixture.h"
+
+namespace tf::test {
+namespace {
+
+TEST_F(LevelLoop, ReadyDialogStartsTheAttemptAndNothingPlaysBefore) {
+  Open(1);
+  harness->StepSeconds(2);
+  EXPECT_TRUE(board->gameOver) << "the board must wait for play";
+  EXPECT_EQ(log->Count(events::kStartGame), 0);
+  Play();
+  EXPECT_EQ(log->Count(events::kStartGame), 1);
+}
+
+// The life taken to start comes back with a win; a loss keeps it. Stars pay the clear.
+TEST_F(LevelLoop, WinShowsTheBannerAtOnceRecordsTheLevelAndPaysByStars) {
+  struct Case {
+    int stars, coins, catCoins;
+  };
+  for (Case tc : {Case{3, 14, 3}, Case{2, 12, 2}, Case{0, 10, 1}}) {
+    SCOPED_TRACE(tc.stars);
+    Open(1);
+    SetLives(4);  // one was spent to start
+    SetCoins(0);
+    Play();
+    Win(tc.stars);
+    harness->Step();
+    EXPECT_TRUE(ui->win) << "the banner shows with the win, not after the board has played out";
+    EXPECT_TRUE(ui->winRunning());
+    harness->Tap({270, 500});
+    EXPECT_TRUE(ui->hurrying()) << "a tap hurries the win along";
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 30.0));
+    EXPECT_FALSE(ui->hurrying());
+    EXPECT_EQ(harness->engine().time().timeScale, 1.f);
+    auto* clear = Find<level::LevelClearDialog>();
+    harness->Step();
+    EXPECT_EQ(Lives(), 5) << "the clear gives the life back";
+    EXPECT_EQ(Data().highestLevelIndex, 2);
+    EXPECT_EQ(PlayerDataStorage::GetLevelStars(1), tc.stars);
+    EXPECT_EQ(clear->coinRewardLabel->text(), "+ " + std::to_string(tc.coins));
+    EXPECT_EQ(clear->catCoinRewardLabel->text(), "+ " + std::to_string(tc.catCoins));
+    EXPECT_EQ(clear->AdsRewardLabel->text(), "+ 100");
+    Press(clear, "Dialog/Reward/Claim");
+    EXPECT_EQ(Coins(), tc.coins);
+    EXPECT_EQ(CatCoins(), 0) << "cat coins come 500 ms later";
+    harness->StepSeconds(0.6);
+    EXPECT_EQ(CatCoins(), tc.catCoins);
+    EXPECT_TRUE(clear->playNextContent->activeSelf());
+    Press(clear, "Dialog/PlayNext/Next");
+    ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kNextLevel) == 1; }, 3.0));
+    EXPECT_EQ(Lives(), 4) << "the next level takes a life";
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() != nullptr; }, 3.0));
+    EXPECT_EQ(LevelNumber(), 2);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LevelLoop, TheAdvertBonusIsNeverGivenWhenNoAdvertCanBeShown) {
+  Open(1);
+  Play();
+  SetCoins(0);
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 30.0));
+  auto* clear = Find<level::LevelClearDialog>();
+  Press(clear, "Dialog/Reward/Advert");
+  harness->StepSeconds(1);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_TRUE(clear->rewardContent->activeSelf()) << "the reward panel stays for the plain claim";
+}
+
+// Coins revive a full board; too few coins change nothing and the dialog stays.
+TEST_F(LevelLoop, FailedDialogRevivesForCoinsOnlyWhenTheyCoverIt) {
+  struct Case {
+    int coins;
+    bool revived;
+  };
+  for (Case tc : {Case{300, true}, Case{100, true}, Case{99, false}}) {
+    SCOPED_TRACE(tc.coins);
+    Open(1);
+    Play();
+    SetCoins(tc.coins);
+    Fail(FailedWrap::kFullStack);
+    auto* failed = Find<level::LevelFailedDialog>();
+    ASSERT_TRUE(failed);
+    Press(failed, "Dialog/UseCoin");
+    harness->StepSeconds(1);
+    EXPECT_EQ(log->Count(events::kReviveGame), tc.revived ? 1 : 0);
+    EXPECT_EQ(Coins(), tc.revived ? tc.coins - 100 : tc.coins);
+    EXPECT_EQ(Find<level::LevelFailedDialog>() != nullptr, !tc.revived);
+    // The advert revive is refused here (none can be shown): nothing happens.
+    if (!tc.revived) {
+      Press(failed, "Dialog/Revive");
+      harness->StepSeconds(1);
+      EXPECT_EQ(log->Count(events::kReviveGame), 0);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// Out of steps: the price is red when the coins do not cover it, and buying then spends
+// nothing; with enough, five steps come back.
+TEST_F(LevelLoop, StepOutDialogSellsFiveStepsForAHundredCoins) {
+  for (int coins : {99, 100}) {
+    SCOPED_TRACE(coins);
+    Open(1);
+    Play();
+    SetCoins(coins);
+    int recovered = 0;
+    eng::Lifetime probe;
+    EventManager::On(events::kRecoverStep, &probe, "probe", [&](EventParam p) {
+      if (auto* w = p.As<IntParamWrap>()) recovered = w->value;
+    });
+    Fail(FailedWrap::kStepOut);
+    auto* out = Find<level::LevelStepOutDialog>();
+    ASSERT_TRUE(out);
+    harness->Step();
+    bool red = out->buyLabel->color().g < 0.5f;
+    EXPECT_EQ(red, coins < 100);
+    EXPECT_EQ(out->currentCoinLabel->text(), std::to_string(coins));
+    EXPECT_FALSE(out->FreeButton->gameObject()->activeSelf()) << "no advert is ready";
+    Press(out, "Dialog/Buy");
+    harness->StepSeconds(1);
+    EXPECT_EQ(recovered, coins >= 100 ? 5 : 0);
+    EXPECT_EQ(Coins(), coins >= 100 ? 0 : coins);
+    EventManager::Off(events::kRecoverStep, &probe, "probe");
+    TearDown();
+    SetUp();
+  }
+}
+
+// Each retry is paid with a life; without one the shop for lives is asked for and the dialog
+// stays. A failure type the dialogs do not know opens nothing.
+TEST_F(LevelLoop, RetriesArePaidWithALife) {
+  struct Case {
+    const char* failure;
+    const char* dialogButton;
+    int lives;
+  };
+  for (Case tc : {Case{FailedWrap::kFullStack, "Dialog/Restart", 1}, Case{FailedWrap::kFullStack, "Dialog/Restart", 0},
+                  Case{FailedWrap::kStepOut, "Dialog/Restart", 1}, Case{FailedWrap::kStepOut, "Dialog/Restart", 0}}) {
+    SCOPED_TRACE(std::string(tc.failure) + " lives " + std::to_string(tc.lives));
+    Open(1);
+    Play();
+    SetLives(tc.lives);
+    Fail(tc.failure);
+    level::Dialog* d = Find<level::LevelFailedDialog>();
+    if (!d) d = Find<level::LevelStepOutDialog>();
+    ASSERT_TRUE(d);
+    Press(d, tc.dialogButton);
+    harness->StepSeconds(1);
+    EXPECT_EQ(log->Count(events::kRestartLevel), tc.lives > 0 ? 1 : 0);
+    EXPECT_EQ(log->Count(events::kBuyHealth), tc.lives > 0 ? 0 : 1);
+    EXPECT_EQ(Lives(), tc.lives > 0 ? tc.lives - 1 : 0);
+    if (tc.lives > 0) EXPECT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() != nullptr; }, 3.0));
+    else EXPECT_TRUE(d->gameObject()->activeSelf());
+    TearDown();
+    SetUp();
+  }
+  Open(1);
+  Play();
+  Fail("somethingElse");
+  EXPECT_FALSE(Find<level::LevelFailedDialog>());
+  EXPECT_FALSE(Find<level::LevelStepOutDialog>());
+}
+
+}  // namespace
+}  // namespace tf::test
