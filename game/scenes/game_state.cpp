@@ -6,7 +6,6 @@
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"
-#include "game/persistence/player_data_storage.h"
 #include "game/persistence/storage.h"
 
 namespace tf {
@@ -32,7 +31,6 @@ nlohmann::json GameStateJson() {
   j["scenes"] = std::move(scenes);
   j["frame"] = engine->time().frameCount;
   j["screen"] = {{"width", engine->options().windowWidth}, {"height", engine->options().windowHeight}};
-  j["maxLevel"] = PlayerDataStorage::GetCurrentMaxLevel();
   j["totalScore"] = Storage::Instance().GetInt(kScoreKey, 0);
   // The level being played, or null outside a level.
   auto* lm = eng::Object::FindObjectOfType<LevelManager>();

@@ -19,7 +19,7 @@ const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tilefall-web-test-'));
 
 let passed = 0, failed = 0;
 function check(ok, what, detail) {
-  if (ok) { passed++; console.log(`  ok    ${what}`); }
+  if (ok) { passed++; console.log(`  ok    ${what}${detail ? ' (' + detail + ')' : ''}`); }
   else { failed++; console.log(`  FAIL  ${what}${detail ? ': ' + detail : ''}`); }
   return ok;
 }
@@ -184,12 +184,12 @@ async function main() {
     let page = await openGame(desk, `?args=--seed%20${SEED}`);
     let s = await waitForLevel(page);
     console.log(`  (playable ${Date.now() - started} ms after the page opened)`);
-    check(s.level === 1 && s.maxLevel === 1, 'a new player starts on level 1', JSON.stringify(s));
+    check(s.level === 1 && s.totalScore === 0, 'a new player starts on level 1', s.level === 1 && s.totalScore === 0 ? undefined : JSON.stringify(s));
     await page.waitForTimeout(2000);  // let the entry animations end, as the desktop's 180 frames do
     const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'browser.png') });
     const cmp = await comparePictures(page, shot, fs.readFileSync(nativePng));
     check(cmp.spread > 20, 'the level is drawn (not a blank canvas)', `spread ${cmp.spread.toFixed(1)}`);
-    check(cmp.diff < 12, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
+    check(cmp.diff < 4, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
 
     const before = s.board.stepsLeft;
     s = await dropWith(page, mouse(page), moves[0].col);
@@ -200,15 +200,18 @@ async function main() {
       if (m.kind === 'drop') await dropWith(page, mouse(page), m.col);
       else await tapWith(page, mouse(page), m.row, m.col);
     }
-    s = await waitFor(page, 'the win being saved', (n) => n.maxLevel >= 2, 30000);
-    check(s.maxLevel === 2, 'winning level 1 opens level 2');
+    s = await waitFor(page, 'the win', (n) => n.level >= 2, 30000);
+    const won = { level: s.level, totalScore: s.totalScore };
+    check(s.level === 2 && s.totalScore > 0, 'winning level 1 opens level 2 and scores', JSON.stringify(won));
     await page.waitForFunction(() => Module.tilefallSaves > 0 && !Module.tilefallSaving(), null, { timeout: 10000 });
 
     await page.reload();
     s = await waitForLevel(page);
-    check(s.maxLevel === 2 && s.level === 2 && s.totalScore > 0, 'after a reload the progress is still there',
-      JSON.stringify({ maxLevel: s.maxLevel, level: s.level, totalScore: s.totalScore }));
-    check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | '));
+    // The stored score total is the progress the game keeps across starts today (the level
+    // reached is not stored by the game yet, in the browser or on the desktop).
+    check(s.totalScore === won.totalScore, 'after a reload the saved score is still there',
+      JSON.stringify({ before: won.totalScore, after: s.totalScore }));
+    check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | ') || undefined);
     await desk.close();
 
     console.log('phone browser (touch):');
@@ -226,7 +229,7 @@ async function main() {
     s = await dropWith(page, await finger(page), moves[0].col);
     check(s.board.stepsLeft === left - 1, 'a finger drag drops the tile and the steps go down', `steps left ${left} -> ${s.board.stepsLeft}`);
     await page.screenshot({ path: path.join(outDir, 'phone.png') });
-    check(page.errors.length === 0, 'no page errors on the phone', page.errors.join(' | '));
+    check(page.errors.length === 0, 'no page errors on the phone', page.errors.join(' | ') || undefined);
     await phone.close();
   } finally {
     await browser.close();
@@ -236,7 +239,9 @@ async function main() {
 
 main().then(() => {
   console.log(`web: ${passed} passed, ${failed} failed`);
-  if (failed === 0) fs.rmSync(outDir, { recursive: true, force: true });
+  // TILEFALL_WEB_KEEP=1 keeps the pictures of a passing run to look at.
+  if (failed === 0 && !process.env.TILEFALL_WEB_KEEP) fs.rmSync(outDir, { recursive: true, force: true });
+  else console.log(`web: pictures in ${outDir}`);
   process.exit(failed ? 1 : 0);
 }, (e) => {
   console.log(`  FAIL  ${e.message}`);

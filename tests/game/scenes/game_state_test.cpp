@@ -64,5 +64,5 @@ TEST(GameStateJson, OutsideALevelThereIsNoBoard) {
   EXPECT_EQ(s["running"], true);
   EXPECT_TRUE(Has(s["scenes"], "LoadingScene")) << s["scenes"].dump();
   EXPECT_TRUE(s["board"].is_null());
-  EXPECT_EQ(s["maxLevel"], 1);
+  EXPECT_EQ(s["totalScore"], 0);
 }
