@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine for Tilefall and builds it.
 #   scripts/setup.sh run [game flags...]   install, build, start the game
-#   scripts/setup.sh test                  install, build, run every test (plain, sanitized, browser)
+#   scripts/setup.sh test                  install, build, run every test (plain and sanitized)
 #   scripts/setup.sh build                 install and build only
 #   scripts/setup.sh web                   also build the game for the browser into build-web/
 #   scripts/setup.sh serve-web [PORT]      build it and serve it on 127.0.0.1 (port 8080)
@@ -27,11 +27,11 @@ packages=(
 # generate SQLite's single file, the font subsetter, and the browser its test drives.
 web_packages=(emscripten dpkg-dev tcl python3-fonttools chromium)
 case "$mode" in
-  test|web|serve-web|test-web) packages+=("${web_packages[@]}") ;;
+  web|serve-web|test-web) packages+=("${web_packages[@]}") ;;
 esac
 # npm comes with Node where Node came from elsewhere than Debian.
 case "$mode" in
-  test|test-web) command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+  test-web) command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
 esac
 
 sudo_cmd=()
@@ -123,8 +123,6 @@ case "$mode" in
     TILEFALL_JOBS="$jobs" "$here/scripts/fuzz.sh" --runs 3000
     # The game itself must start and stop cleanly without a window.
     "$here/build/tilefall" --headless --frames 120 --data-dir "$(mktemp -d)"
-    # The browser build and its test in headless chromium.
-    test_web
     echo "setup: all tests passed"
     ;;
   web)

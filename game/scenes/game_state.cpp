@@ -2,10 +2,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/level_ui/ui_manager.h"
 #include "game/persistence/storage.h"
 
 namespace tf {
@@ -17,6 +21,22 @@ nlohmann::json ScreenPoint(const Board& board, int row, int col) {
   eng::Camera* cam = board.MainCamera ? board.MainCamera : eng::Camera::main();
   eng::Vec3 s = cam ? cam->WorldToScreenPoint(w) : w;
   return {{"x", s.x}, {"y", s.y}};
+}
+
+nlohmann::json Centre(const eng::ui::Button* button) {
+  if (!button || !button->gameObject()->activeInHierarchy()) return nullptr;
+  eng::ui::Rect r = eng::ui::RectOf(button->gameObject())->ScreenRect();
+  return {{"x", r.x + r.width / 2}, {"y", r.y + r.height / 2}};
+}
+
+// The dialog on top of the level, if any, and where its way on is (the ready dialog's play).
+nlohmann::json TopDialog() {
+  auto* ui = eng::Object::FindObjectOfType<UIManager>();
+  eng::Object* top = ui ? ui->TopDialog() : nullptr;
+  if (!top) return nullptr;
+  nlohmann::json d = {{"name", top->name()}, {"button", nullptr}};
+  if (auto* ready = top->GetComponent<level::ReadyDialog>()) d["button"] = Centre(ready->PlayButton);
+  return d;
 }
 
 }  // namespace
@@ -35,6 +55,8 @@ nlohmann::json GameStateJson() {
   // The level being played, or null outside a level.
   auto* lm = eng::Object::FindObjectOfType<LevelManager>();
   j["level"] = lm && lm->choice.shipped() ? nlohmann::json(lm->choice.level) : nlohmann::json(nullptr);
+
+  j["dialog"] = TopDialog();
 
   Board* board = eng::Object::FindObjectOfType<Board>();
   Score* score = eng::Object::FindObjectOfType<Score>();

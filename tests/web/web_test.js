@@ -56,13 +56,23 @@ async function openGame(context, query) {
 
 const state = (page) => page.evaluate(() => (window.Module && Module.tilefallState ? Module.tilefallState() : null));
 
-// Waits until the level is on screen and takes input.
-async function waitForLevel(page, timeoutMs = 60000) {
+// Waits until the level is on screen and takes input, pressing the ready dialog's play button
+// with the given pointer (mouse or finger) when it shows, as a player does.
+async function waitForLevel(page, pointer, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
-  let s = null;
+  let s = null, pressedAt = 0;
   while (Date.now() < end) {
     s = await state(page).catch(() => null);
-    if (s && s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver) return s;
+    if (s && s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver && !s.dialog) return s;
+    // Its entry animation first; pressed again if the first press came too early.
+    if (s && s.dialog && s.dialog.name === 'ReadyDialog' && s.dialog.button && Date.now() - pressedAt > 1500) {
+      if (!pressedAt) await page.waitForTimeout(600);
+      const p = await pagePoint(page, s, s.dialog.button);
+      await pointer.down(p);
+      await page.waitForTimeout(50);
+      await pointer.up(p);
+      pressedAt = Date.now();
+    }
     await page.waitForTimeout(100);
   }
   throw new Error('the level did not become playable; last state: ' + JSON.stringify(s));
@@ -72,8 +82,8 @@ async function waitFor(page, what, cond, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
   let s = null;
   while (Date.now() < end) {
-    s = await state(page);
-    if (cond(s)) return s;
+    s = await state(page).catch(() => null);
+    if (s && cond(s)) return s;
     await page.waitForTimeout(50);
   }
   throw new Error(`${what} did not happen; last state: ${JSON.stringify(s)}`);
@@ -91,7 +101,7 @@ function cellPoint(b, row, col) {
 
 // The player's drag of the hanging tile over a column, with the mouse or a finger.
 async function dropWith(page, pointer, col) {
-  const s = await waitForLevel(page);
+  const s = await waitForLevel(page, pointer);
   const from = await pagePoint(page, s, s.board.hanging);
   const to = await pagePoint(page, s, s.board.columns[col]);
   await pointer.down(from);
@@ -182,15 +192,17 @@ async function main() {
     const desk = await browser.newContext({ viewport: { width: 540, height: 960 } });
     desk.baseUrl = baseUrl;
     let page = await openGame(desk, `?args=--seed%20${SEED}`);
-    let s = await waitForLevel(page);
-    console.log(`  (playable ${Date.now() - started} ms after the page opened)`);
+    let s = await waitFor(page, 'the level\'s ready dialog', (n) => n.dialog && n.dialog.name === 'ReadyDialog', 60000);
+    console.log(`  (ready dialog ${Date.now() - started} ms after the page opened)`);
     check(s.level === 1 && s.totalScore === 0, 'a new player starts on level 1', s.level === 1 && s.totalScore === 0 ? undefined : JSON.stringify(s));
-    await page.waitForTimeout(2000);  // let the entry animations end, as the desktop's 180 frames do
+    // The level under its ready dialog, once the entry animations end, as after the desktop's 180 frames.
+    await page.waitForTimeout(2000);
     const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'browser.png') });
     const cmp = await comparePictures(page, shot, fs.readFileSync(nativePng));
     check(cmp.spread > 20, 'the level is drawn (not a blank canvas)', `spread ${cmp.spread.toFixed(1)}`);
     check(cmp.diff < 4, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
 
+    s = await waitForLevel(page, mouse(page));
     const before = s.board.stepsLeft;
     s = await dropWith(page, mouse(page), moves[0].col);
     check(s.board.steps === 1 && s.board.stepsLeft === before - 1, 'a mouse drag drops the tile and the steps go down',
@@ -200,17 +212,17 @@ async function main() {
       if (m.kind === 'drop') await dropWith(page, mouse(page), m.col);
       else await tapWith(page, mouse(page), m.row, m.col);
     }
-    s = await waitFor(page, 'the win', (n) => n.level >= 2, 30000);
+    s = await waitFor(page, 'the win', (n) => n.dialog && n.dialog.name === 'LevelClearDialog', 30000);
     const won = { level: s.level, totalScore: s.totalScore };
-    check(s.level === 2 && s.totalScore > 0, 'winning level 1 opens level 2 and scores', JSON.stringify(won));
+    check(s.level === 1 && s.totalScore > 0, 'winning level 1 opens its clear dialog and scores', JSON.stringify(won));
     await page.waitForFunction(() => Module.tilefallSaves > 0 && !Module.tilefallSaving(), null, { timeout: 10000 });
 
+    // The progress is in the browser's storage: a reload starts on the next level, score kept.
     await page.reload();
-    s = await waitForLevel(page);
-    // The stored score total is the progress the game keeps across starts today (the level
-    // reached is not stored by the game yet, in the browser or on the desktop).
-    check(s.totalScore === won.totalScore, 'after a reload the saved score is still there',
-      JSON.stringify({ before: won.totalScore, after: s.totalScore }));
+    s = await waitForLevel(page, mouse(page));
+    check(s.level === 2 && s.totalScore === won.totalScore, 'after a reload the player is on level 2 with the saved score',
+      JSON.stringify({ before: won, after: { level: s.level, totalScore: s.totalScore } }));
+    await page.screenshot({ path: path.join(outDir, 'after-reload.png') });
     check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | ') || undefined);
     await desk.close();
 
@@ -221,12 +233,13 @@ async function main() {
     });
     phone.baseUrl = baseUrl;
     page = await openGame(phone, `?args=--seed%20${SEED}`);
-    s = await waitForLevel(page);
+    const touch = await finger(page);
+    s = await waitForLevel(page, touch);
     const box = await page.locator('#canvas').boundingBox();
     check(Math.abs(box.width / box.height - 9 / 16) < 0.01 && box.width <= 390 + 0.5,
       'the game keeps its portrait shape on the phone', `${box.width}x${box.height}`);
     const left = s.board.stepsLeft;
-    s = await dropWith(page, await finger(page), moves[0].col);
+    s = await dropWith(page, touch, moves[0].col);
     check(s.board.stepsLeft === left - 1, 'a finger drag drops the tile and the steps go down', `steps left ${left} -> ${s.board.stepsLeft}`);
     await page.screenshot({ path: path.join(outDir, 'phone.png') });
     check(page.errors.length === 0, 'no page errors on the phone', page.errors.join(' | ') || undefined);
