@@ -9,7 +9,10 @@
 #include "game/board/mahjong.h"
 #include "game/board/score.h"
 #include "game/level_ui/level_dialog.h"
+#include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_manager.h"
+#include "game/home/home.h"
+#include "game/map/map.h"
 #include "game/persistence/storage.h"
 
 namespace tf {
@@ -29,14 +32,29 @@ nlohmann::json Centre(const eng::ui::Button* button) {
   return {{"x", r.x + r.width / 2}, {"y", r.y + r.height / 2}};
 }
 
-// The dialog on top of the level, if any, and where its way on is (the ready dialog's play).
+// The dialog a player must answer first, if any, and where its way on is: the ready dialog's
+// play button, or the close button of the theme choice a new player meets first.
 nlohmann::json TopDialog() {
-  auto* ui = eng::Object::FindObjectOfType<UIManager>();
-  eng::Object* top = ui ? ui->TopDialog() : nullptr;
-  if (!top) return nullptr;
-  nlohmann::json d = {{"name", top->name()}, {"button", nullptr}};
-  if (auto* ready = top->GetComponent<level::ReadyDialog>()) d["button"] = Centre(ready->PlayButton);
-  return d;
+  if (auto* ui = eng::Object::FindObjectOfType<UIManager>())
+    if (eng::Object* top = ui->TopDialog()) {
+      nlohmann::json d = {{"name", top->name()}, {"button", nullptr}};
+      if (auto* ready = top->GetComponent<level::ReadyDialog>()) d["button"] = Centre(ready->PlayButton);
+      return d;
+    }
+  auto* theme = eng::Object::FindObjectOfType<ThemeDialog>();
+  if (theme && theme->gameObject()->activeInHierarchy() && !theme->gameObject()->IsDestroying()) {
+    eng::Object* close = theme->gameObject()->Find("Dialog/Close");
+    return {{"name", "ThemeDialog"}, {"button", Centre(close ? close->GetComponent<eng::ui::Button>() : nullptr)}};
+  }
+  return nullptr;
+}
+
+// The home screen: the level its play button starts and where that button is.
+nlohmann::json HomeScreen() {
+  auto* home = eng::Object::FindObjectOfType<home::Home>();
+  if (!home || !home->gameObject()->activeInHierarchy()) return nullptr;
+  eng::Object* play = home->_homeContentObj ? home->_homeContentObj->Find("Play") : nullptr;
+  return {{"nextLevel", NextLevelToPlay()}, {"play", Centre(play ? play->GetComponent<eng::ui::Button>() : nullptr)}};
 }
 
 }  // namespace
@@ -57,6 +75,7 @@ nlohmann::json GameStateJson() {
   j["level"] = lm && lm->choice.shipped() ? nlohmann::json(lm->choice.level) : nlohmann::json(nullptr);
 
   j["dialog"] = TopDialog();
+  j["home"] = HomeScreen();
 
   Board* board = eng::Object::FindObjectOfType<Board>();
   Score* score = eng::Object::FindObjectOfType<Score>();

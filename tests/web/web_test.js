@@ -56,27 +56,40 @@ async function openGame(context, query) {
 
 const state = (page) => page.evaluate(() => (window.Module && Module.tilefallState ? Module.tilefallState() : null));
 
-// Waits until the level is on screen and takes input, pressing the ready dialog's play button
-// with the given pointer (mouse or finger) when it shows, as a player does.
-async function waitForLevel(page, pointer, timeoutMs = 60000) {
+const playable = (s) => s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver && !s.dialog;
+
+// Takes the player's way into the level until `until(state)` holds: the home screen's play, the
+// theme choice a new player meets first, the level's ready dialog, each pressed with the given
+// pointer (mouse or finger) where the game says the button is, as a person does.
+async function playOn(page, pointer, until, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
-  let s = null, pressedAt = 0;
+  const next = (s) => (!s ? null : s.dialog ? (s.dialog.button ? { what: s.dialog.name, at: s.dialog.button } : null)
+    : s.home && s.home.play ? { what: 'home', at: s.home.play } : null);
+  let s = null, pressed = '', pressedAt = 0;
   while (Date.now() < end) {
     s = await state(page).catch(() => null);
-    if (s && s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver && !s.dialog) return s;
-    // Its entry animation first; pressed again if the first press came too early.
-    if (s && s.dialog && s.dialog.name === 'ReadyDialog' && s.dialog.button && Date.now() - pressedAt > 1500) {
-      if (!pressedAt) await page.waitForTimeout(600);
-      const p = await pagePoint(page, s, s.dialog.button);
-      await pointer.down(p);
-      await page.waitForTimeout(50);
-      await pointer.up(p);
-      pressedAt = Date.now();
+    if (s && until(s)) return s;
+    let t = next(s);
+    // Once per screen, again only if it is still there 3 s later (a press in its entry animation).
+    if (t && (t.what !== pressed || Date.now() - pressedAt > 3000)) {
+      await page.waitForTimeout(600);
+      s = await state(page).catch(() => null);
+      t = next(s);
+      if (t) {
+        const p = await pagePoint(page, s, t.at);
+        await pointer.down(p);
+        await page.waitForTimeout(50);
+        await pointer.up(p);
+        pressed = t.what;
+        pressedAt = Date.now();
+      }
     }
     await page.waitForTimeout(100);
   }
   throw new Error('the level did not become playable; last state: ' + JSON.stringify(s));
 }
+
+const waitForLevel = (page, pointer) => playOn(page, pointer, playable);
 
 async function waitFor(page, what, cond, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
@@ -191,10 +204,12 @@ async function main() {
     console.log('desktop browser (mouse):');
     const desk = await browser.newContext({ viewport: { width: 540, height: 960 } });
     desk.baseUrl = baseUrl;
-    let page = await openGame(desk, `?args=--seed%20${SEED}`);
+    // Straight into level 1, as the desktop's reference picture and winning game were made.
+    let page = await openGame(desk, `?args=--seed%20${SEED}%20--level%201`);
     let s = await waitFor(page, 'the level\'s ready dialog', (n) => n.dialog && n.dialog.name === 'ReadyDialog', 60000);
     console.log(`  (ready dialog ${Date.now() - started} ms after the page opened)`);
-    check(s.level === 1 && s.totalScore === 0, 'a new player starts on level 1', s.level === 1 && s.totalScore === 0 ? undefined : JSON.stringify(s));
+    check(s.level === 1 && s.totalScore === 0, 'a new player\'s level 1 opens with its ready dialog',
+      s.level === 1 && s.totalScore === 0 ? undefined : JSON.stringify(s));
     // The level under its ready dialog, once the entry animations end, as after the desktop's 180 frames.
     await page.waitForTimeout(2000);
     const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'browser.png') });
@@ -217,11 +232,14 @@ async function main() {
     check(s.level === 1 && s.totalScore > 0, 'winning level 1 opens its clear dialog and scores', JSON.stringify(won));
     await page.waitForFunction(() => Module.tilefallSaves > 0 && !Module.tilefallSaving(), null, { timeout: 10000 });
 
-    // The progress is in the browser's storage: a reload starts on the next level, score kept.
-    await page.reload();
+    // The progress is in the browser's storage: the page opened again as a player opens it
+    // leads home, which offers the next level, with the score kept.
+    await page.goto(`${baseUrl}/?args=--seed%20${SEED}`);
+    s = await waitFor(page, 'the home screen after the reload', (n) => n.home && n.home.play, 60000);
+    check(s.home.nextLevel === 2 && s.totalScore === won.totalScore, 'after a reload home offers level 2 and the saved score',
+      JSON.stringify({ before: won, after: { nextLevel: s.home.nextLevel, totalScore: s.totalScore } }));
     s = await waitForLevel(page, mouse(page));
-    check(s.level === 2 && s.totalScore === won.totalScore, 'after a reload the player is on level 2 with the saved score',
-      JSON.stringify({ before: won, after: { level: s.level, totalScore: s.totalScore } }));
+    check(s.level === 2, 'its play button (and the first theme choice) open level 2', `level ${s.level}`);
     await page.screenshot({ path: path.join(outDir, 'after-reload.png') });
     check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | ') || undefined);
     await desk.close();
@@ -234,7 +252,10 @@ async function main() {
     phone.baseUrl = baseUrl;
     page = await openGame(phone, `?args=--seed%20${SEED}`);
     const touch = await finger(page);
+    s = await waitFor(page, 'the home screen', (n) => n.home && n.home.play, 60000);
+    check(s.home.nextLevel === 1, 'a new player starts at home with level 1 next', `next ${s.home.nextLevel}`);
     s = await waitForLevel(page, touch);
+    check(s.level === 1, 'fingers on home, the theme choice and the ready dialog open level 1', `level ${s.level}`);
     const box = await page.locator('#canvas').boundingBox();
     check(Math.abs(box.width / box.height - 9 / 16) < 0.01 && box.width <= 390 + 0.5,
       'the game keeps its portrait shape on the phone', `${box.width}x${box.height}`);
