@@ -214,6 +214,7 @@ class Game {
 
   void Run(eng::Engine& engine) {
     engine_ = &engine;
+    const double begin = Now();
     // Whatever the last game left is unloaded before the seed is set.
     engine.scenes().LoadScene(kIdleScene);
     Step();
@@ -227,6 +228,7 @@ class Game {
     }
     engine.scenes().LoadScene(kIdleScene);
     Step();
+    out_.simulatedSeconds = Now() - begin;
     engine_ = nullptr;
   }
 

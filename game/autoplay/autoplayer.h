@@ -45,7 +45,8 @@ struct GameResult {
   int maxCombo = 0;
   int boostsMade = 0;
   int boostsFired = 0;
-  double gameSeconds = 0;
+  double gameSeconds = 0;       // of play: from the ready dialog's play button to the end
+  double simulatedSeconds = 0;  // every frame stepped for the game: loading, build, play, win
   double wallMs = 0;
   std::vector<Move> played;
   nlohmann::json board;  // with dumpBoard: the final grid, score, steps and goals
