@@ -232,6 +232,7 @@ class Game {
 
   // One game of the setup's level, between two idle scenes.
   void Run(eng::Engine& engine, GameResult& out) {
+    const double begin = engine.time().time;
     Attach(engine);
     out_ = &out;
     if (setup_.levelData || ShippedLevelOk()) {
@@ -241,13 +242,13 @@ class Game {
       watcher_.Forget();
     }
     Detach();
+    out.simulatedSeconds = engine.time().time - begin;
   }
 
   // Campaigns drive the pieces themselves: attach, enter the first level, then one attempt
   // after the other while they answer the dialogs in between.
   void Attach(eng::Engine& engine) {
     engine_ = &engine;
-    const double begin = Now();
     // Whatever the last game left is unloaded before the seed is set.
     engine.scenes().LoadScene(kIdleScene);
     Step();
@@ -258,7 +259,6 @@ class Game {
   void Detach() {
     engine_->scenes().LoadScene(kIdleScene);
     Step();
-    out_.simulatedSeconds = Now() - begin;
     engine_ = nullptr;
   }
   void Bind(GameResult& out) { out_ = &out; }
