@@ -96,11 +96,23 @@ build_web() {
     "$(du -sh "$here/build-web/tilefall.data" | cut -f1) assets)"
 }
 
-# The browser test: Debian's chromium through playwright-core, on 127.0.0.1 only.
+# The browser test: Debian's chromium through playwright-core, on 127.0.0.1 only. Each step
+# has a time limit, so a stuck download or browser ends the run with a message, not a hang.
 test_web() {
   build_web
-  (cd "$here/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-  node "$here/tests/web/web_test.js" "$here/build-web" "$here/build"
+  local browser="${TILEFALL_CHROMIUM:-/usr/bin/chromium}"
+  if [ ! -x "$browser" ]; then
+    echo "setup: no browser at $browser for the browser test (apt-get install chromium, or set TILEFALL_CHROMIUM)" >&2
+    exit 1
+  fi
+  if ! (cd "$here/tests/web" && timeout 300 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "setup: npm could not install the browser test's playwright-core (tests/web/package-lock.json)" >&2
+    exit 1
+  fi
+  if ! timeout 600 node "$here/tests/web/web_test.js" "$here/build-web" "$here/build"; then
+    echo "setup: the browser test failed or took more than 10 minutes" >&2
+    exit 1
+  fi
 }
 
 case "$mode" in
