@@ -194,7 +194,30 @@ void DrawHome(const std::string& root) {
     cairo_stroke(cr);
   });
   Picture(root, kDir + "level_open", 160, 160, [](cairo_t* cr) { Disc(cr, 160, Hex(0xf39c12)); });
-  Picture(root, kDir + "level_locked", 160, 160, [](cairo_t* cr) { Disc(cr, 160, Hex(0x9aa5ae)); });
+  // A locked level: the grey disc with its padlock at the foot.
+  Picture(root, kDir + "level_locked", 160, 160, [](cairo_t* cr) {
+    Disc(cr, 160, Hex(0x9aa5ae));
+    cairo_arc(cr, 80, 128, 14, M_PI, 2 * M_PI);
+    Set(cr, Hex(0xcfd8dc));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    RoundRect(cr, 60, 128, 40, 28, 6);
+    FillVertical(cr, 128, 156, Hex(0xffd54f), Hex(0xe09b12), true);
+    Set(cr, Hex(0x8d5a00));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  });
+  // Three empty stars in a row, under the stars a level has won.
+  Picture(root, kDir + "stars_empty", 156, 52, [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i) {
+      Star(cr, 26 + i * 52, 27, 23, 10, 5);
+      Set(cr, Hex(0xb8a99a));
+      cairo_fill_preserve(cr);
+      Set(cr, Hex(0x6d5a48));
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+    }
+  });
   Picture(root, kDir + "arrow_down", 64, 64, [](cairo_t* cr) {
     cairo_move_to(cr, 12, 22);
     cairo_line_to(cr, 32, 46);
