@@ -35,6 +35,7 @@
 #include "game/toolkit/scroll/content_slide_regulator.h"
 #include "game/toolkit/scroll/recycle_view.h"
 #include "game/toolkit/scroll/say_child_scroll_rect.h"
+#include "game/toolkit/scroll/scroll_view_entry_mover.h"
 #include "game/toolkit/toggle/toggle_button.h"
 #include "game/toolkit/transition/fly_transition.h"
 
@@ -133,6 +134,7 @@ void RegisterLayoutClasses() {
   Register<SayChildScrollRect>();
   Register<UICell>();
   Register<RecycleView>();
+  Register<ScrollViewEntryMover>();
   // Toggles and the avatar. The engine's check-box group already has the name "ToggleGroup".
   Register<ToggleButton>();
   eng::RegisterComponent<ToggleGroup>("ToggleButtonGroup");

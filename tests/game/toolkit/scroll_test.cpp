@@ -12,6 +12,8 @@
 #include "game/toolkit/scroll/recycle_view.h"
 #include "game/toolkit/scroll/say_child_scroll_rect.h"
 #include "game/toolkit/scroll/scroll_rect_util.h"
+#include "game/toolkit/scroll/scroll_view_entry_mover.h"
+#include "engine/ui/layout.h"
 #include "support/harness.h"
 
 namespace tf {
@@ -361,6 +363,87 @@ TEST(NestedScroll, ACrossAxisDragOnTheChildScrollsTheParent) {
   h.Drag({500, 1200}, {520, 700}, 10);
   EXPECT_NEAR(strip->anchoredPosition.x, stripX, 0.01);
   EXPECT_GT(rows->anchoredPosition.y, 400);
+}
+
+// ---------------------------------------------------------------- lifting an entry
+
+struct Lifting : ::testing::Test {
+  test::Harness h{FullSize()};
+  ScrollViewEntryMover* mover = nullptr;
+  RectTransform* content = nullptr;
+  std::vector<Object*> rows;
+  std::vector<std::pair<Object*, Object*>> ups;
+  void SetUp() override {
+    Object* canvas = Object::Create("Canvas");
+    canvas->AddComponent<eng::ui::Canvas>();
+    Object* view = Object::Create("Ranking", canvas);
+    view->SetActive(false);
+    RectOf(view)->sizeDelta = {600, 500};
+    view->AddComponent<eng::ui::Image>();
+    auto* scroll = view->AddComponent<eng::ui::ScrollRect>();
+    scroll->horizontal = false;
+    content = Rect(view, "Content", {0, 0}, {0, 1});
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    auto* group = content->gameObject()->AddComponent<eng::ui::VerticalLayoutGroup>();
+    group->childControlHeight = group->childForceExpandHeight = false;
+    content->gameObject()->AddComponent<eng::ui::ContentSizeFitter>()->verticalFit =
+        eng::ui::ContentSizeFitter::FitMode::PreferredSize;
+    scroll->content = content;
+    for (int i = 0; i < 8; ++i) rows.push_back(Rect(content->gameObject(), ("Row" + std::to_string(i)).c_str(), {600, 100})->gameObject());
+    mover = view->AddComponent<ScrollViewEntryMover>();
+    view->SetActive(true);
+    mover->OnUp.Add([this](Object* below, Object* lifted) { ups.push_back({below, lifted}); });
+    h.Step();
+  }
+  float ScreenTop(Object* o) { return RectOf(o)->ScreenRect().y; }
+};
+
+TEST_F(Lifting, AnEntryRisesOnePlaceAndDropsIntoTheGap) {
+  Object* row = rows[4];
+  const float startTop = ScreenTop(row), aboveTop = ScreenTop(rows[3]);
+  mover->SetMoveTarget(row);
+  mover->MoveTargetUp();
+  EXPECT_TRUE(mover->isMoving());
+  EXPECT_NE(row->parent(), content->gameObject()) << "the entry floats above the list while it rises";
+  h.Step();
+  EXPECT_NEAR(ScreenTop(row), startTop, 0.5) << "it starts where it was";
+  // 100 units at 300 per second: a third of a second, rising all the way.
+  float last = ScreenTop(row);
+  for (int i = 0; i < 10; ++i) {
+    h.Step();
+    EXPECT_LE(ScreenTop(row), last + 0.01f);
+    last = ScreenTop(row);
+  }
+  ASSERT_TRUE(h.StepUntil([&] { return !ups.empty(); }, 2));
+  EXPECT_EQ(row->parent(), content->gameObject());
+  EXPECT_EQ(row->GetSiblingIndex(), 3);
+  EXPECT_EQ(ups[0].first, rows[3]);
+  EXPECT_EQ(ups[0].second, row);
+  h.Step();
+  EXPECT_NEAR(ScreenTop(row), aboveTop, 0.5);
+  EXPECT_NEAR(content->rect().height, 800, 0.5) << "the spacers left the list";
+  // The first entry cannot rise; a lift stopped early lands at once.
+  mover->SetMoveTarget(rows[0]);
+  mover->MoveTargetUp();
+  EXPECT_FALSE(mover->isMoving());
+  mover->SetMoveTarget(rows[6]);
+  mover->MoveTargetUp();
+  h.Step(2);
+  mover->StopMove();
+  EXPECT_EQ(rows[6]->GetSiblingIndex(), 5);
+  EXPECT_EQ(ups.size(), 2u);
+}
+
+TEST_F(Lifting, TheViewFollowsTheEntry) {
+  mover->SetMoveTarget(rows[7]);
+  mover->SetTargetToBottom();
+  h.Step();
+  // Row 7 spans 700..800 down the content; the view is 500 high.
+  EXPECT_NEAR(content->anchoredPosition.y, 300, 0.5);
+  mover->ScrollUp();
+  h.StepSeconds(0.6);
+  EXPECT_NEAR(content->anchoredPosition.y, 200, 0.5);
 }
 
 }  // namespace
