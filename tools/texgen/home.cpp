@@ -197,15 +197,7 @@ void DrawHome(const std::string& root) {
   // A locked level: the grey disc with its padlock at the foot.
   Picture(root, kDir + "level_locked", 160, 160, [](cairo_t* cr) {
     Disc(cr, 160, Hex(0x9aa5ae));
-    cairo_arc(cr, 80, 128, 14, M_PI, 2 * M_PI);
-    Set(cr, Hex(0xcfd8dc));
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    RoundRect(cr, 60, 128, 40, 28, 6);
-    FillVertical(cr, 128, 156, Hex(0xffd54f), Hex(0xe09b12), true);
-    Set(cr, Hex(0x8d5a00));
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    Padlock(cr, 60, 128, 40, 28, 6, 14, 6, 2.5);
   });
   // Three empty stars in a row, under the stars a level has won.
   Picture(root, kDir + "stars_empty", 156, 52, [](cairo_t* cr) {
