@@ -364,6 +364,16 @@ void ReadyDialog::Describe(eng::ClassBuilder<ReadyDialog>& b) {
       .Field("Title", &ReadyDialog::Title)
       .Field("PlayButton", &ReadyDialog::PlayButton)
       .Field("goalItemTemplate", &ReadyDialog::goalItemTemplate)
+      // The shipped level shown, read from its file (the gallery's sample sets it).
+      .Accessor<int>(
+          "levelIndex", eng::PropKind::Int,
+          [](ReadyDialog& d, int n) {
+            std::string file = LevelManager::LevelFile(n);
+            LevelParseResult r = file.empty() ? LevelParseResult{} : LoadLevelFile(file);
+            if (r.ok()) d.SetGameInfo(n, std::make_shared<const Level>(std::move(*r.level)));
+            else eng::Log::Error("ReadyDialog: no level " + std::to_string(n) + " to show");
+          },
+          [](const ReadyDialog& d) { return d.levelIndex; })
       .Handler("StartGame", &ReadyDialog::StartGame);
 }
 

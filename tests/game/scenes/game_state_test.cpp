@@ -20,7 +20,8 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 // gives must be where a drag really moves the hanging tile.
 TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   tf::test::Harness h;
-  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(1)));
+  // Level 2: level 1 opens with its tutorial over the board.
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(2)));
   // The attempt starts with the ready dialog's play button, as a player's does.
   tf::level::ReadyDialog* readyDialog = nullptr;
   ASSERT_TRUE(h.StepUntil([&] {
@@ -37,7 +38,7 @@ TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   };
   ASSERT_TRUE(h.StepUntil(ready, 5.0)) << s.dump();
   EXPECT_TRUE(Has(s["scenes"], "Russion")) << s["scenes"].dump();
-  EXPECT_EQ(s["level"], 1);
+  EXPECT_EQ(s["level"], 2);
   const auto& b = s["board"];
   ASSERT_EQ(b["columns"].size(), b["cols"].get<size_t>());
   EXPECT_EQ(b["steps"], 0);
