@@ -74,8 +74,9 @@ class LevelLoop : public ::testing::Test {
   void Play() {
     auto* ready = Find<level::ReadyDialog>();
     ASSERT_TRUE(ready);
+    const int starts = log->Count(events::kStartGame);
     Press(ready, "Dialog/Play");
-    ASSERT_EQ(log->Count(events::kStartGame), 1) << "play did not start the game";
+    ASSERT_EQ(log->Count(events::kStartGame), starts + 1) << "play did not start the game";
     // Play is on once the tile hangs: the player's, or the tutorial's on a tutorial level.
     ASSERT_TRUE(harness->StepUntil([&] {
       return !board->gameOver && board->activeMahjong && (board->InputAllowed() || Find<Guide>());
