@@ -1,5 +1,6 @@
 #include "game/level_ui/guide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -108,6 +109,7 @@ void Guide::ShowContent() {
     highlights.emplace_back(f);
   }
   if (Object* hint = wrap ? wrap->Find("Panel/Hint") : nullptr) hint->SetActive(page.rowPointer == -1 || page.colPointer == -1);
+  PlacePanel(page);
   if (page.rowPointer == -1 || page.colPointer == -1) {
     if (pointerButton) pointerButton->gameObject()->SetActive(false);
     if (pointer) pointer->SetActive(false);
@@ -128,6 +130,21 @@ void Guide::ShowContent() {
   if (pointer)
     if (auto* rt = pointer->GetComponent<eng::ui::RectTransform>()) rt->anchoredPosition = {at.x + cell.x * 0.3f, at.y - cell.y * 0.3f};
   eng::StartSeq(this, ShowPointerLater(index));
+}
+
+void Guide::PlacePanel(const GuideContent& page) {
+  Object* panel = wrap ? wrap->Find("Panel") : nullptr;
+  auto* rt = panel ? panel->GetComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rt) return;
+  // The text goes to the half of the screen away from the cells it talks about.
+  float lowest = 1e9f;
+  if (page.rowPointer != -1 && page.colPointer != -1) lowest = GetPos(page.rowPointer, page.colPointer).y;
+  for (const eng::Vec2& at : page.highlightPos) lowest = std::min(lowest, GetPos((int)std::lround(at.x), (int)std::lround(at.y)).y);
+  if (!panelBottom_) panelBottom_ = rt->anchoredPosition.y;
+  const bool top = lowest < 0;
+  rt->SetAnchors({0.5f, top ? 1.f : 0.f}, {0.5f, top ? 1.f : 0.f});
+  rt->pivot = {0.5f, top ? 1.f : 0.f};
+  rt->anchoredPosition.y = top ? -kPanelFromTop : *panelBottom_;
 }
 
 eng::Seq<> Guide::ShowPointerLater(int page) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class Guide : public eng::Component {
 
  private:
   void ShowContent();
+  void PlacePanel(const GuideContent& page);
   void NextGuide();
   // The attempt ended under the tutorial (a guided move won or lost it): nothing is left to show.
   void OnAttemptOver(EventParam);
@@ -75,6 +77,9 @@ class Guide : public eng::Component {
   eng::Object* TakeFrame();
   eng::Vec2 ScreenOf(int row, int col) const;
   eng::Object* highLightWrap_ = nullptr;
+  std::optional<float> panelBottom_;  // the layout's place for the text, at the bottom
+  // At the top the text sits under the top bar and the hanging tile.
+  static constexpr float kPanelFromTop = 420;
   int framesMade_ = 0;
 };
 
