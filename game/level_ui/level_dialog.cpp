@@ -97,6 +97,8 @@ void ReadyDialog::SetGameInfo(int index, std::shared_ptr<const Level> L) {
       GoalContent c;
       c.target = t;
       g->SetGoalContent(c);
+      // The count is drawn for the dark top bar; on the dialog's light panel it goes dark.
+      if (g->finshedLabel) g->finshedLabel->SetColor(eng::Color::FromRGBA8(90, 58, 30));
     }
   struct Suit {
     bool on;
