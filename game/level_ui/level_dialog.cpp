@@ -224,7 +224,12 @@ Seq<> LevelClearDialog::Claim(int coins, int catCoins, bool rating) {
 }
 
 void LevelClearDialog::NextLevel() {
-  if (leaving_ || !TakeLifeOrAskForOne()) return;
+  if (leaving_) return;
+  // Past the last shipped level (or after a level file) there is nothing to pay a life for: the scene says more are
+  // coming and shows the way home.
+  auto* lm = Object::FindObjectOfType<LevelManager>();
+  const bool nextExists = !lm || (lm->choice.shipped() && !LevelManager::LevelFile(lm->choice.level + 1).empty());
+  if (nextExists && !TakeLifeOrAskForOne()) return;
   leaving_ = true;
   RunAction(Leave(events::kNextLevel));
 }

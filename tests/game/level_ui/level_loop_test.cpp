@@ -262,3 +262,34 @@ TEST_F(LevelLoop, TutorialPageWithoutATargetTurnsOnATapAnywhere) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// After the last shipped level: a message that more are coming and the way home, with the
+// last level's progress kept.
+TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
+  const int last = 200;
+  ASSERT_FALSE(LevelManager::LevelFile(last).empty());
+  ASSERT_TRUE(LevelManager::LevelFile(last + 1).empty()) << "update the test: more levels ship now";
+  Open(last);
+  Play();
+  Win(2);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  auto* clear = Find<level::LevelClearDialog>();
+  Press(clear, "Dialog/Reward/Claim");
+  harness->StepSeconds(0.6);
+  const int lives = Lives();
+  Press(clear, "Dialog/PlayNext/Next");
+  level::MoreLevelsDialog* more = nullptr;
+  ASSERT_TRUE(harness->StepUntil([&] { return (more = Find<level::MoreLevelsDialog>()) != nullptr; }, 3.0));
+  EXPECT_EQ(more->messageLabel->text(), LocalizationManager::GetTextByTag("more_levels_coming", std::to_string(last)));
+  EXPECT_EQ(LevelNumber(), last) << "the scene stays on the last real level";
+  EXPECT_EQ(Data().highestLevelIndex, last + 1);
+  EXPECT_EQ(Lives(), lives) << "no life is spent on a level that does not exist";
+  Press(more, "Dialog/Home");
+  EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
+}
+
+}  // namespace
+}  // namespace tf::test
