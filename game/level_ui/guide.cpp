@@ -117,6 +117,7 @@ void Guide::ShowContent() {
     return;
   }
   clickToSkip = false;
+  pointerDelay_ = 0;
   if (pointerButton) pointerButton->gameObject()->SetActive(false);
   if (pointer) pointer->SetActive(false);
   guidePos = ScreenOf(page.rowPointer, page.colPointer);
@@ -129,7 +130,7 @@ void Guide::ShowContent() {
   // The hand's fingertip (its pivot) rests on the target's lower right.
   if (pointer)
     if (auto* rt = pointer->GetComponent<eng::ui::RectTransform>()) rt->anchoredPosition = {at.x + cell.x * 0.3f, at.y - cell.y * 0.3f};
-  eng::StartSeq(this, ShowPointerLater(index));
+  pointerDelay_ = kPointerDelayMs / 1000.f;
 }
 
 void Guide::PlacePanel(const GuideContent& page) {
@@ -147,11 +148,21 @@ void Guide::PlacePanel(const GuideContent& page) {
   rt->anchoredPosition.y = top ? -kPanelFromTop : *panelBottom_;
 }
 
-eng::Seq<> Guide::ShowPointerLater(int page) {
-  co_await eng::WaitMs(kPointerDelayMs);
-  if (page != index || guideClick) co_return;
-  if (pointerButton) pointerButton->gameObject()->SetActive(true);
-  if (pointer) pointer->SetActive(true);
+void Guide::Update() {
+  // Plain countdowns rather than sequences: a page turns from inside the board's callback and
+  // from here, never from a sequence that is ending.
+  const float dt = eng::GameTime().deltaTime;
+  if (pointerDelay_ > 0 && (pointerDelay_ -= dt) <= 0 && !guideClick) {
+    if (pointerButton) pointerButton->gameObject()->SetActive(true);
+    if (pointer) pointer->SetActive(true);
+  }
+  if (moveOver_ == kDropped) {
+    moveOver_ = kNone;
+    NextGuide();
+  } else if (moveOver_ == kBoostFired && (boostWait_ -= dt) <= 0) {
+    moveOver_ = kNone;
+    NextGuide();
+  }
 }
 
 void Guide::GuideButtonClick() {
@@ -160,20 +171,21 @@ void Guide::GuideButtonClick() {
   if (wrap) wrap->SetActive(false);
   const GuideContent& page = contents[index];
   eng::Vec3 world = board ? board->GetPositionOfBoard(page.rowPointer, page.colPointer) : eng::Vec3{};
-  eng::StartSeq(this, PlayTarget(world));
+  PlayTarget(world);
 }
 
-eng::Seq<> Guide::PlayTarget(eng::Vec3 world) {
+void Guide::PlayTarget(eng::Vec3 world) {
   if (!board) {
     NextGuide();
-    co_return;
+    return;
   }
   // The board plays the move as its own work, so it ends cleanly even if the tutorial goes.
-  auto over = std::make_shared<int>(0);  // 0 running, 1 dropped, 2 boost fired
-  board->GuideTap(world, [over](bool boost) { *over = boost ? 2 : 1; });
-  co_await eng::WaitUntil([over] { return *over != 0; });
-  if (*over == 2) co_await eng::WaitMs(kBoostWaitMs);
-  NextGuide();
+  eng::Handle<Guide> self(this);
+  board->GuideTap(world, [self](bool boost) {
+    if (!self) return;
+    self->boostWait_ = kBoostWaitMs / 1000.f;
+    self->moveOver_ = boost ? kBoostFired : kDropped;
+  });
 }
 
 bool Guide::targetShown() const {

@@ -64,6 +64,7 @@ class Guide : public eng::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   void ShowContent();
@@ -72,8 +73,7 @@ class Guide : public eng::Component {
   // The attempt ended under the tutorial (a guided move won or lost it): nothing is left to show.
   void OnAttemptOver(EventParam);
   EventSubscriptions bus_;
-  eng::Seq<> ShowPointerLater(int page);
-  eng::Seq<> PlayTarget(eng::Vec3 world);
+  void PlayTarget(eng::Vec3 world);
   eng::Object* TakeFrame();
   eng::Vec2 ScreenOf(int row, int col) const;
   eng::Object* highLightWrap_ = nullptr;
@@ -81,6 +81,10 @@ class Guide : public eng::Component {
   // At the top the text sits under the top bar and the hanging tile.
   static constexpr float kPanelFromTop = 420;
   int framesMade_ = 0;
+  float pointerDelay_ = 0;  // until the hand shows; 0 when none is due
+  enum MoveState { kNone, kDropped, kBoostFired };
+  MoveState moveOver_ = kNone;
+  float boostWait_ = 0;
 };
 
 }  // namespace tf

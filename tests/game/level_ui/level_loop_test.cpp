@@ -219,7 +219,11 @@ TEST_F(LevelLoop, TutorialPagesGuideTheFirstDropsIntoTheirColumns) {
   ASSERT_EQ(g->highlights.size(), 2u);
   EXPECT_EQ(g->framesMade(), 2);
   harness->Step();
+  ASSERT_EQ(Find<Guide>(), g) << "the tutorial went on page 2";
+  ASSERT_EQ(g->index, 1);
+  ASSERT_EQ(g->highlights.size(), 2u);
   for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(g->highlights[i]) << "frame " << i << " is gone";
     auto* frame = g->highlights[i]->GetComponent<eng::ui::RectTransform>();
     EXPECT_TRUE(frame->ContainsScreenPoint(CellOnScreen(board, 0, i))) << "frame " << i;
   }
