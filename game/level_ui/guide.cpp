@@ -142,7 +142,8 @@ void Guide::PlacePanel(const GuideContent& page) {
   if (page.rowPointer != -1 && page.colPointer != -1) lowest = GetPos(page.rowPointer, page.colPointer).y;
   for (const eng::Vec2& at : page.highlightPos) lowest = std::min(lowest, GetPos((int)std::lround(at.x), (int)std::lround(at.y)).y);
   if (!panelBottom_) panelBottom_ = rt->anchoredPosition.y;
-  const bool top = lowest < 0;
+  // A page about nothing in particular keeps clear of the pile, which grows from the bottom.
+  const bool top = lowest < 0 || lowest == 1e9f;
   rt->SetAnchors({0.5f, top ? 1.f : 0.f}, {0.5f, top ? 1.f : 0.f});
   rt->pivot = {0.5f, top ? 1.f : 0.f};
   rt->anchoredPosition.y = top ? -kPanelFromTop : *panelBottom_;

@@ -32,6 +32,12 @@ int CurrentLevelNumber() {
   return lm ? lm->choice.level : 0;
 }
 
+std::string LevelTitle(int number, const Level* level) {
+  // A level file has no number: it goes by its name.
+  if (number <= 0 && level && !level->name.empty()) return level->name;
+  return std::to_string(number);
+}
+
 bool TakeLifeOrAskForOne() {
   if (svc::TakeLife()) return true;
   EventManager::Emit(events::kBuyHealth);
@@ -83,7 +89,7 @@ void Dialog::RunAction(Seq<> action) {
 void ReadyDialog::SetGameInfo(int index, std::shared_ptr<const Level> L) {
   levelIndex = index;
   level = std::move(L);
-  if (Title) Title->SetText(LocalizationManager::GetTextByTag("level_x_minus", std::to_string(index)));
+  if (Title) Title->SetText(LocalizationManager::GetTextByTag("level_x_minus", LevelTitle(index, level.get())));
   if (!level) return;
   eng::Resources* res = eng::TryRes();
   auto make = [&](Object* parent) -> GoalItem* {

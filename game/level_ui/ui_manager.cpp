@@ -131,7 +131,8 @@ void UIManager::OnLevelLoaded(EventParam) {
   auto* lm = Object::FindObjectOfType<LevelManager>();
   level = lm ? lm->currentLevel : nullptr;
   const int n = level::CurrentLevelNumber();
-  if (levelIndexLabel) levelIndexLabel->SetText(LocalizationManager::GetTextByTag("level_x_minus", std::to_string(n)));
+  if (levelIndexLabel)
+    levelIndexLabel->SetText(LocalizationManager::GetTextByTag("level_x_minus", level::LevelTitle(n, level.get())));
   if (Object* o = Open(readyDialog))
     if (auto* d = o->GetComponent<level::ReadyDialog>()) d->SetGameInfo(n, level);
 }
