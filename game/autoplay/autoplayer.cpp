@@ -29,6 +29,7 @@
 #include "game/board/level_context.h"
 #include "game/board/score.h"
 #include "game/level_ui/goal.h"
+#include "game/persistence/game_data_manager.h"
 
 namespace tf::autoplay {
 namespace {
@@ -260,6 +261,9 @@ class Game {
   }
 
   void Play() {
+    // The board takes its mode from the player's game data when it starts.
+    if (GameDataManager* data = GameDataManager::IsInited() ? GameDataManager::Instance() : nullptr; data && setup_.mode)
+      data->gameData.gameMode = (int)*setup_.mode;
     // As the home screen starts a level: the level scene alone, over the basic scene.
     if (!StartLevel(setup_.levelData ? LevelChoice::Data(setup_.levelData) : LevelChoice::Number(setup_.level)))
       return Fail("no-level", "level " + std::to_string(setup_.level) + " cannot be started");
@@ -399,6 +403,7 @@ class Game {
   }
 
   void Finish() {
+    if (board_) out_.mode = board_->gameMode;
     if (out_.failure.empty() && watcher_.ended) {
       out_.won = watcher_.won;
       out_.failure = watcher_.won ? "" : watcher_.failure;

@@ -9,11 +9,12 @@
 namespace tf::balance {
 
 // The seeds the level generator tunes with and the ones the report plays. They never meet, so
-// the report measures games the tuning has not seen. Seeds from 1000000 were a first report's,
-// whose broken rules led to retuning some levels; they belong to the tuning side now.
+// the report measures games the tuning has not seen. Seeds from 1000000 and from 2000000 were
+// earlier reports', whose broken rules led to retuning some levels; they belong to the tuning
+// side now.
 inline constexpr uint32_t kTuningSeedFirst = 1;
-inline constexpr uint32_t kTuningSeedLast = 1999999;
-inline constexpr uint32_t kReportSeedFirst = 2000000;
+inline constexpr uint32_t kTuningSeedLast = 2999999;
+inline constexpr uint32_t kReportSeedFirst = 3000000;
 
 // A 95 % Wilson score interval for `wins` of `games` (both bounds within 0..1).
 struct Interval {

@@ -165,19 +165,24 @@ TEST(AutoplayGame, SavedGameModeAppliesToAReplayedGame) {
   MovesParse moves = LoadMovesFile(movesFile);
   ASSERT_TRUE(moves.ok()) << moves.error;
 
+  // A mode in the setup (the balance report's Mahjong games) wins over the saved one.
   struct Case {
     const char* saved;  // gamesave.dat, or none
+    std::optional<GameMode> mode;
     bool cleared;
   };
-  for (Case c : {Case{nullptr, true}, Case{R"({"gameMode":2})", true}, Case{R"({"gameMode":1})", false}}) {
+  for (Case c : {Case{nullptr, {}, true}, Case{R"({"gameMode":2})", {}, true}, Case{R"({"gameMode":1})", {}, false},
+                 Case{nullptr, GameMode::Mahjong, false}, Case{R"({"gameMode":1})", GameMode::Ravelle, true}}) {
     test::TempDir data;
     if (c.saved) std::ofstream(data.path() + "/gamesave.dat") << c.saved;
     GameSetup setup = SetupFor(level, BotKind::Greedy);
     setup.moves = &moves.moves;
     setup.dataDir = data.path();
     setup.dumpBoard = true;
+    setup.mode = c.mode;
     GameResult r = PlayGame(setup);
-    const std::string label = c.saved ? c.saved : "no save";
+    const std::string label = std::string(c.saved ? c.saved : "no save") + (c.mode ? " +setup mode" : "");
+    EXPECT_EQ(r.mode, c.cleared ? GameMode::Ravelle : GameMode::Mahjong) << label;
     EXPECT_EQ(r.won, c.cleared) << label << ": " << r.failure << " " << r.detail;
     EXPECT_EQ(r.failure, c.cleared ? "" : "stepOut") << label;
     EXPECT_EQ(r.board["cells"][0][0].is_null(), c.cleared) << label << ": " << r.board.dump();

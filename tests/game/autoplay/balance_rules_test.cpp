@@ -130,7 +130,7 @@ TEST(BalanceCommand, WritesTheReportAndRefusesTuningSeeds) {
   text << f.rdbuf();
   const std::string md = text.str();
   EXPECT_NE(md.find("4 times by the casual bot and 3 times"), std::string::npos) << md;
-  EXPECT_NE(md.find("report seeds 2000000 to 2000003"), std::string::npos) << md;
+  EXPECT_NE(md.find("report seeds 3000000 to 3000003"), std::string::npos) << md;
   EXPECT_NE(md.find("| 1 | opening |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 2 | opening |"), std::string::npos) << md;
   EXPECT_EQ(md.find("| 3 |"), std::string::npos) << md;
@@ -138,6 +138,22 @@ TEST(BalanceCommand, WritesTheReportAndRefusesTuningSeeds) {
   out.clear();
   EXPECT_EQ(RunBalance("--levels 1-1 --runs 3 --seed 50", out), 2);
   EXPECT_NE(out.find("overlap the tuning seeds"), std::string::npos) << out;
+  // A look on tuning seeds while tuning is allowed and says so; a level where feng tiles fall
+  // is played in Mahjong mode too and gets a row of its own there.
+  out.clear();
+  std::string look = dir.path() + "/look.md";
+  status = RunBalance("--levels 16-16 --runs 2 --casual-runs 2 --jobs 1 --seed 50 --tuning-check --out " + look, out);
+  EXPECT_TRUE(status == 0 || status == 1) << out;
+  std::ifstream lf(look);
+  std::stringstream lt;
+  lt << lf.rdbuf();
+  const std::string lmd = lt.str();
+  EXPECT_NE(lmd.find("not the report"), std::string::npos) << lmd;
+  EXPECT_NE(lmd.find("--seed 50 --runs 2 --casual-runs 2 --levels 16-16 --tuning-check"), std::string::npos) << lmd;
+  size_t mahjong = lmd.find("## Mahjong mode");
+  ASSERT_NE(mahjong, std::string::npos) << lmd;
+  EXPECT_NE(lmd.find("| 16 |"), std::string::npos);
+  EXPECT_NE(lmd.find("| 16 |", mahjong), std::string::npos) << lmd;
   out.clear();
   EXPECT_EQ(RunBalance("--levels 1-1 --runs 3 --asset-dir " + dir.path(), out), 2);
 }
