@@ -36,6 +36,13 @@ struct Band {
 Band TargetBand(Role r);
 inline constexpr double kStrongTuneFloor = 0.75;  // the tuner's aim for the strong bot
 
+// Where feng tiles fall, Mahjong mode (tile theme 1, no feng runs) plays harder, and one step
+// limit serves both modes. The casual player's Mahjong-mode rate must stay where the rules hold
+// against the level's neighbours in that mode: a regular level above the peak of its ten, and
+// well above a 5th level beside it; a 5th level above the peak; a peak below everything else.
+// Level 0 (a level with no place yet) gets the window of its role away from any 5th level.
+Band MahjongWindow(Role r, int level = 0);
+
 // The rules' thresholds.
 inline constexpr int kOpeningLevels = 10;
 inline constexpr double kOpeningCasual = 0.90;  // the first ten: casual wins at least this often
