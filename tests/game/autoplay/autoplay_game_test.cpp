@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/autoplay/autoplayer.h"
+#include "game/autoplay/batch.h"
 #include "game/board/board_fixture.h"
 #include "support/harness.h"
 
@@ -187,6 +188,15 @@ TEST(AutoplayGame, SavedGameModeAppliesToAReplayedGame) {
     EXPECT_EQ(r.failure, c.cleared ? "" : "stepOut") << label;
     EXPECT_EQ(r.board["cells"][0][0].is_null(), c.cleared) << label << ": " << r.board.dump();
   }
+  // Batch games (the balance report, the tuner) carry their mode into the forked workers: the
+  // greedy bot finds the feng run only where there is one.
+  std::vector<BatchGame> games{{0, level, BotKind::Greedy, 1, GameMode::Ravelle}, {0, level, BotKind::Greedy, 1, GameMode::Mahjong}};
+  std::string err;
+  auto played = PlayBatch(TILEFALL_TEST_ASSET_DIR, games, 2, nullptr, err);
+  ASSERT_TRUE(err.empty()) << err;
+  EXPECT_TRUE(played[0].won) << played[0].failure;
+  EXPECT_FALSE(played[1].won);
+  EXPECT_EQ(played[1].failure, "stepOut");
 }
 
 // The report is the game's own: the score component's score, stars and steps and the goal
