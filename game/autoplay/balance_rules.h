@@ -34,7 +34,7 @@ struct Band {
   double low, high;
 };
 Band TargetBand(Role r);
-inline constexpr double kStrongTuneFloor = 0.75;  // the tuner's aim for the strong bot
+inline constexpr double kStrongTuneFloor = 0.80;  // the tuner's aim for the strong bot (the rule asks 60 %)
 
 // Where feng tiles fall, Mahjong mode (tile theme 1, no feng runs) plays harder, and one step
 // limit serves both modes. The casual player's Mahjong-mode rate must stay where the rules hold

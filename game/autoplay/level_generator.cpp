@@ -369,16 +369,16 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
       if (at[(size_t)S].quickOk) rateAtQuick = at[(size_t)S].casual;
       defaultFits |= defaultOk(S);
     }
-    if (rateAtCap < band.low) t.why = "too hard: casual wins " + pct(rateAtCap) + " even with " + std::to_string(o.stepCap) + " steps";
-    else if (rateAtQuick > band.high) t.why = "too easy: casual wins " + pct(rateAtQuick) + " in few steps";
-    else if (defaultFits) {
+    if (defaultFits) {
       // The steps that suit the default mode leave Mahjong mode out of its window.
       double worst = 1;
       for (int S = o.minSteps; S <= o.stepCap; ++S)
         if (defaultOk(S)) worst = std::min(worst, mj[(size_t)S].casual);
       t.why = "modes differ: where the default mode fits, Mahjong mode wins " + pct(worst) + " (window " +
               pct(window.low) + "–" + pct(window.high) + ")";
-    } else t.why = "no step limit fits (the strong bot or the spread of wins)";
+    } else if (rateAtCap < band.low) t.why = "too hard: casual wins " + pct(rateAtCap) + " even with " + std::to_string(o.stepCap) + " steps";
+    else if (rateAtQuick > band.high) t.why = "too easy: casual wins " + pct(rateAtQuick) + " in few steps";
+    else t.why = "no step limit fits (the strong bot or the spread of wins)";
     return t;
   }
   t.fits = true;
