@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each on the shipped files.
-#   scripts/fuzz.sh [--runs N] [--jobs J] [TARGET...]
-# --runs: executions per target (default 10000000); --jobs: targets run at once (default 4).
+#   scripts/fuzz.sh [--runs N] [--jobs J] [--fork F] [--no-build] [TARGET...]
+# --runs: executions per target (default 10000000); --jobs: targets run at once (default 4);
+# --fork: processes per target (default 1), so J x F cores are busy; --no-build: use the
+# targets already in build-fuzz/.
 # TARGET: level save lang moves layout (default: all). Findings land in build-fuzz/findings/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=10000000
 jobs=4
+fork=1
+build=1
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) sed -n 2,7p "$0"; exit 0 ;;
+    --fork) fork="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n 2,9p "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -26,10 +32,12 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
 fi
-CC=clang CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEFALL_FUZZ=ON \
-  -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF "${launcher[@]}" >/dev/null
-# Only the fuzz targets and the libraries they link: no tests, tools or generated art.
-cmake --build "$out" -j "${TILEFALL_JOBS:-4}" --target fuzz_targets
+if [ "$build" = 1 ]; then
+  CC=clang CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEFALL_FUZZ=ON \
+    -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF "${launcher[@]}" >/dev/null
+  # Only the fuzz targets and the libraries they link: no tests, tools or generated art.
+  cmake --build "$out" -j "${TILEFALL_JOBS:-4}" --target fuzz_targets
+fi
 
 # The shipped files of each kind are the seeds.
 seeds() {
@@ -51,9 +59,12 @@ run_one() {
   local seed
   seed="$(seeds "$t")"
   # A corpus of its own (it grows between runs); the seed folder is only read.
-  if "$out/fuzz/fuzz_$t" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+  local forked=()
+  [ "$fork" -gt 1 ] && forked=(-fork="$fork")
+  if "$out/fuzz/fuzz_$t" "${forked[@]}" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
        -artifact_prefix="$out/findings/$t/" "$corpus" "$seed" >"$out/logs/$t.log" 2>&1; then
-    echo "fuzz: $t: $(grep -o 'Done [0-9]* runs' "$out/logs/$t.log" | tail -1), no findings"
+    # The last status line: executions, coverage, corpus, speed.
+    echo "fuzz: $t: $(grep -a '^#[0-9]' "$out/logs/$t.log" | tail -1 | sed 's/ lim: [0-9]*//'), no findings"
   else
     echo "fuzz: $t: FAILED, see $out/logs/$t.log and $out/findings/$t/" >&2
     tail -30 "$out/logs/$t.log" >&2
