@@ -123,6 +123,9 @@ case "$mode" in
     TILEFALL_JOBS="$jobs" "$here/scripts/fuzz.sh" --runs 3000
     # The game itself must start and stop cleanly without a window.
     "$here/build/tilefall" --headless --frames 120 --data-dir "$(mktemp -d)"
+    # Five levels in a row through the dialogs, lives and coins, as a player plays them.
+    "$here/build/tilefall" --headless --autoplay --campaign 5 --revive coins --data-dir "$(mktemp -d)" \
+      2>/dev/null | tail -n 1
     echo "setup: all tests passed"
     ;;
   web)

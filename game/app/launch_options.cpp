@@ -38,7 +38,11 @@ std::string Usage() {
          "  --moves FILE         autoplay: replay the moves in FILE instead of the bot\n"
          "  --record FILE        autoplay: write the moves of the game to FILE\n"
          "  --level-file PATH    play this level file instead of a shipped level\n"
-         "  --dump-board         autoplay: print the final grid as JSON after each game\n";
+         "  --dump-board         autoplay: print the final grid as JSON after each game\n"
+         "  --revive POLICY      autoplay at a failure: never (default), coins (when they cover it)\n"
+         "                       or always (coins, else a rewarded advert when one is ready)\n"
+         "  --campaign N         autoplay: clear N levels in a row from the saved progress, through\n"
+         "                       the dialogs, lives and coins (saved in the data folder)\n";
 }
 
 CliResult ParseCommandLine(const std::vector<std::string>& args, const std::string& nowFromEnvironment) {
@@ -67,6 +71,10 @@ CliResult ParseCommandLine(const std::vector<std::string>& args, const std::stri
       if (!value(v) || (v != "greedy" && v != "strong" && v != "casual"))
         return fail("--bot needs 'greedy', 'strong' or 'casual', got '" + v + "'");
       o.bot = v;
+    } else if (a == "--revive") {
+      if (!value(v) || (v != "never" && v != "coins" && v != "always"))
+        return fail("--revive needs 'never', 'coins' or 'always', got '" + v + "'");
+      o.revive = v;
     } else if (a == "--moves" || a == "--record" || a == "--level-file") {
       if (!value(v) || v.empty()) return fail(a + " needs a file name");
       if (a == "--moves") o.movesFile = v;
@@ -81,12 +89,13 @@ CliResult ParseCommandLine(const std::vector<std::string>& args, const std::stri
       else if (a == "--screen") o.screen = v;
       else if (a == "--screenshot") o.screenshot = v;
       else o.lang = v;
-    } else if (a == "--frames" || a == "--level" || a == "--runs") {
+    } else if (a == "--frames" || a == "--level" || a == "--runs" || a == "--campaign") {
       int n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < (a == "--frames" ? 0 : 1))
         return fail(a + " needs a " + (a == "--frames" ? "non-negative" : "positive") + " whole number, got '" + v + "'");
       if (a == "--frames") o.frames = n;
       else if (a == "--level") o.level = n;
+      else if (a == "--campaign") o.campaign = n;
       else o.runs = n;
     } else if (a == "--seed") {
       uint32_t s = 0;
@@ -119,12 +128,18 @@ CliResult ParseCommandLine(const std::vector<std::string>& args, const std::stri
   if (!o.screen.empty() && (!o.scene.empty() || o.level > 0 || !o.levelFile.empty() || o.autoplay))
     return fail("--screen cannot be combined with --scene, --level, --level-file or --autoplay");
   const bool autoplayOnly = o.runs != 1 || o.bot != "greedy" || !o.movesFile.empty() || !o.recordFile.empty() ||
-                            o.dumpBoard;
-  if (autoplayOnly && !o.autoplay) return fail("--runs, --bot, --moves, --record and --dump-board need --autoplay");
+                            o.dumpBoard || o.revive != "never" || o.campaign > 0;
+  if (autoplayOnly && !o.autoplay)
+    return fail("--runs, --bot, --moves, --record, --dump-board, --revive and --campaign need --autoplay");
   if (o.level != 0 && !o.levelFile.empty()) return fail("--level and --level-file cannot both be given");
   if (o.autoplay) {
     if (!o.engine.headless) return fail("--autoplay needs --headless");
-    if (o.level == 0 && o.levelFile.empty()) return fail("--autoplay needs --level N or --level-file PATH");
+    if (o.campaign > 0 && (o.level != 0 || !o.levelFile.empty() || !o.movesFile.empty() || !o.recordFile.empty() ||
+                           o.runs != 1 || o.dumpBoard))
+      return fail("--campaign starts from the saved progress; it takes no --level, --level-file, --moves, "
+                  "--record, --runs or --dump-board");
+    if (o.campaign == 0 && o.level == 0 && o.levelFile.empty())
+      return fail("--autoplay needs --level N, --level-file PATH or --campaign N");
     if (o.level != 0 && !o.levelFile.empty()) return fail("--level and --level-file cannot both be given");
     if (!o.recordFile.empty() && o.runs != 1) return fail("--record writes one game; use it with --runs 1");
     if (!o.recordFile.empty() && !o.movesFile.empty() && o.recordFile == o.movesFile)

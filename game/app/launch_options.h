@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string recordFile;      // write the moves of the game here
   std::string levelFile;       // play this level file instead of a shipped level
   bool dumpBoard = false;      // print the final grid after each game
+  std::string revive = "never";  // autoplay at a failure: "never", "coins" or "always"
+  int campaign = 0;            // autoplay: clear this many levels in a row (0: one level's games)
   bool help = false;
   // The wall clock starts at this local time and runs on from there (--now or TILEFALL_NOW).
   std::optional<eng::LocalDateTime> now;

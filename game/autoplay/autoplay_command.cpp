@@ -8,8 +8,36 @@
 
 namespace tf::autoplay {
 
+namespace {
+
+int RunCampaignCommand(const LaunchOptions& o, const std::string& assetDir, std::FILE* out, std::FILE* err) {
+  CampaignSetup setup;
+  setup.levels = o.campaign;
+  setup.seed = o.engine.seed;
+  setup.bot = BotFromName(o.bot).value_or(BotKind::Greedy);
+  setup.revive = RevivePolicyFromName(o.revive).value_or(RevivePolicy::Never);
+  setup.assetDir = assetDir;
+  setup.dataDir = o.engine.dataDir;
+  CampaignResult r = RunCampaign(setup, [out](const CampaignAttempt& a) {
+    std::fprintf(out, "%s\n", CampaignAttemptJson(a).dump().c_str());
+    std::fflush(out);
+  });
+  std::fprintf(out, "%s\n", CampaignSummaryJson(r, setup).dump().c_str());
+  if (r.stop == "no-more-levels")
+    std::fprintf(err, "tilefall: the campaign reached the last shipped level after %d of %d levels\n", r.cleared,
+                 setup.levels);
+  else if (!r.ok())
+    std::fprintf(err, "tilefall: the campaign stopped after %d of %d levels: %s: %s\n", r.cleared, setup.levels,
+                 r.stop.c_str(), r.detail.c_str());
+  return r.ok() ? 0 : 1;
+}
+
+}  // namespace
+
 int RunAutoplayCommand(const LaunchOptions& o, const std::string& assetDir, std::FILE* out, std::FILE* err) {
+  if (o.campaign > 0) return RunCampaignCommand(o, assetDir, out, err);
   GameSetup setup;
+  setup.revive = RevivePolicyFromName(o.revive).value_or(RevivePolicy::Never);
   setup.assetDir = assetDir;
   setup.dataDir = o.engine.dataDir;
   setup.level = o.level;

@@ -29,6 +29,9 @@
 #include "game/board/level_context.h"
 #include "game/board/score.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/level_services.h"
+#include "game/meta/health_system.h"
+#include "game/persistence/game_data_manager.h"
 
 namespace tf::autoplay {
 namespace {
@@ -101,11 +104,25 @@ class Watcher : public eng::Lifetime {
   Board* board = nullptr;
   std::shared_ptr<const Level> level;
   std::vector<int> goalDone;
-  int readyPlays = 0, oneSteps = 0;
+  int readyPlays = 0, oneSteps = 0, revives = 0;
   int combos = 0, maxCombo = 0, boostsMade = 0, boostsFired = 0;
   bool ended = false, won = false, winDialog = false;
   std::string failure;
   double endTime = 0;
+
+  // A new attempt of the level that is loaded (its goals were reset by "level-loaded").
+  void NewAttempt() {
+    readyPlays = oneSteps = revives = 0;
+    combos = maxCombo = boostsMade = boostsFired = 0;
+    ended = won = winDialog = false;
+    failure.clear();
+    endTime = 0;
+  }
+  // The game goes on after a revive.
+  void Resume() {
+    ended = false;
+    failure.clear();
+  }
 
   void Listen() {
     auto on = [this](const char* e, std::function<void(EventParam)> f) { EventManager::On(e, this, "autoplay", std::move(f)); };
@@ -125,6 +142,7 @@ class Watcher : public eng::Lifetime {
       if (!ended) ++boostsFired;
     });
     on(events::kWinDialog, [this](EventParam) { winDialog = true; });
+    on(events::kReviveGame, [this](EventParam) { ++revives; });
     on(events::kLevelClear, [this](EventParam) { End(true, ""); });
     on(events::kLevelFailed, [this](EventParam p) {
       auto* w = p.As<FailedWrap>();
@@ -134,7 +152,7 @@ class Watcher : public eng::Lifetime {
   void Forget() {
     for (const char* e : {events::kLevelLoaded, events::kGameReadyPlay, events::kOneStep, events::kMakeCombo,
                           events::kDestroyMahjongs, events::kCollectItems, events::kMakeBooster, events::kWinDialog, events::kLevelClear,
-                          events::kLevelFailed})
+                          events::kLevelFailed, events::kReviveGame})
       EventManager::Off(e, this, "autoplay");
   }
 
@@ -210,9 +228,24 @@ nlohmann::json CellJson(const rules::Cell& c) {
 
 class Game {
  public:
-  Game(const GameSetup& setup, GameResult& out) : setup_(setup), out_(out) {}
+  explicit Game(const GameSetup& setup) : setup_(setup) {}
 
-  void Run(eng::Engine& engine) {
+  // One game of the setup's level, between two idle scenes.
+  void Run(eng::Engine& engine, GameResult& out) {
+    Attach(engine);
+    out_ = &out;
+    if (setup_.levelData || ShippedLevelOk()) {
+      watcher_.Listen();
+      if (Enter(setup_.levelData ? LevelChoice::Data(setup_.levelData) : LevelChoice::Number(setup_.level)))
+        PlayAttempt(out);
+      watcher_.Forget();
+    }
+    Detach();
+  }
+
+  // Campaigns drive the pieces themselves: attach, enter the first level, then one attempt
+  // after the other while they answer the dialogs in between.
+  void Attach(eng::Engine& engine) {
     engine_ = &engine;
     // Whatever the last game left is unloaded before the seed is set.
     engine.scenes().LoadScene(kIdleScene);
@@ -220,33 +253,81 @@ class Game {
     Step();
     engine.input().SetTouchCount(0);
     engine.random().Seed(setup_.seed);
-    if (setup_.levelData || ShippedLevelOk()) {
-      watcher_.Listen();
-      Play();
-      watcher_.Forget();
-    }
-    engine.scenes().LoadScene(kIdleScene);
+  }
+  void Detach() {
+    engine_->scenes().LoadScene(kIdleScene);
     Step();
     engine_ = nullptr;
   }
+  void Bind(GameResult& out) { out_ = &out; }
+  void Listen() { watcher_.Listen(); }
+  void Forget() { watcher_.Forget(); }
 
- private:
-  // A missing or broken shipped level would send the scene home; it is refused here instead.
-  bool ShippedLevelOk() {
-    std::string file = LevelManager::LevelFile(setup_.level);
-    if (file.empty()) {
-      out_.failure = "no-level";
-      out_.detail = "no level " + std::to_string(setup_.level);
+  // As the home screen starts a level: the level scene alone, over the basic scene.
+  bool Enter(LevelChoice choice) {
+    if (!StartLevel(std::move(choice))) {
+      Fail("no-level", "level " + std::to_string(setup_.level) + " cannot be started");
       return false;
     }
-    LevelParseResult res = LoadLevelFile(file);
-    if (!res.ok()) {
-      out_.failure = "no-level";
-      for (const auto& e : res.errors) out_.detail += (out_.detail.empty() ? "" : "; ") + e;
+    Step();
+    board_ = eng::Object::FindObjectOfType<Board>();
+    lm_ = eng::Object::FindObjectOfType<LevelManager>();
+    if (!board_ || !lm_) {
+      Fail("stuck", "the level scene has no board");
       return false;
     }
+    watcher_.board = board_;
+    // A level it cannot load must not send the game to the home screen mid-run.
+    lm_->levelUnavailable.Add(&watcher_, [this](int n) {
+      unavailable_ = true;
+      unavailableLevel_ = n;
+    });
+    Step();
     return true;
   }
+
+  // From the ready dialog's play to the end of the attempt, with the revives the policy takes.
+  void PlayAttempt(GameResult& out) {
+    out_ = &out;
+    watcher_.NewAttempt();
+    drops_ = 0;
+    nextMove_ = 0;
+    tapsWork_ = true;
+    haveAfterLastMove_ = false;
+    reviveCoins_ = 0;
+    // The ready dialog's play button, as the player presses it.
+    auto pressPlay = [&] {
+      if (auto* ready = eng::Object::FindObjectOfType<level::ReadyDialog>()) ready->StartGame();
+      return watcher_.readyPlays > 0 || unavailable_;
+    };
+    if (!StepUntil(pressPlay, kMoveBound))
+      return Fail("stuck", "the level never became ready");
+    if (unavailable_) return Fail("no-level", "level " + std::to_string(unavailableLevel_) + " cannot be played");
+    const Level* L = lm_->currentLevel.get();
+    out_->levelName = L ? L->name : "";
+    startTime_ = Now();
+    if (setup_.bot == BotKind::Casual && !casual_) casual_.emplace(setup_.seed);
+    for (;;) {
+      if (!PlayOn()) return;
+      if (watcher_.won || !TryRevive()) break;
+    }
+    out_->gameSeconds = watcher_.endTime - startTime_;
+    // The last move's own step arrives once its chain has settled.
+    StepUntil([&] { return watcher_.oneSteps >= drops_; }, kMoveBound);
+    // The boosts left on the board fire at a win and still score.
+    if (watcher_.won) StepUntil([&] { return watcher_.winDialog; }, kMoveBound);
+    // Goals count what they have seen fly to them.
+    if (Goal* goal = eng::Object::FindObjectOfType<Goal>())
+      StepUntil([&] { return goal->FlyingItems().empty(); }, kMoveBound);
+    Finish();
+  }
+
+  // Coins the revives of the last attempt took.
+  int reviveCoins() const { return reviveCoins_; }
+  bool unavailable() const { return unavailable_; }
+  int unavailableLevel() const { return unavailableLevel_; }
+  eng::Engine& engine() { return *engine_; }
+  LevelManager* levelManager() const { return lm_; }
 
   void Step() { engine_->Step(); }
   double Now() const { return engine_->time().time; }
@@ -259,38 +340,33 @@ class Game {
     return true;
   }
 
-  void Play() {
-    // As the home screen starts a level: the level scene alone, over the basic scene.
-    if (!StartLevel(setup_.levelData ? LevelChoice::Data(setup_.levelData) : LevelChoice::Number(setup_.level)))
-      return Fail("no-level", "level " + std::to_string(setup_.level) + " cannot be started");
-    Step();
-    board_ = eng::Object::FindObjectOfType<Board>();
-    lm_ = eng::Object::FindObjectOfType<LevelManager>();
-    if (!board_ || !lm_) return Fail("stuck", "the level scene has no board");
-    watcher_.board = board_;
-    // A level it cannot load must not send the game to the home screen mid-run.
-    lm_->levelUnavailable.Add(&watcher_, [this](int n) {
-      unavailable_ = true;
-      unavailableLevel_ = n;
-    });
-    Step();
-    // The ready dialog's play button, as the player presses it.
-    auto pressPlay = [&] {
-      if (auto* ready = eng::Object::FindObjectOfType<level::ReadyDialog>()) ready->StartGame();
-      return watcher_.readyPlays > 0 || unavailable_;
-    };
-    if (!StepUntil(pressPlay, kMoveBound))
-      return Fail("stuck", "the level never became ready");
-    if (unavailable_) return Fail("no-level", "level " + std::to_string(unavailableLevel_) + " cannot be played");
-    const Level* L = lm_->currentLevel.get();
-    out_.levelName = L ? L->name : "";
-    startTime_ = Now();
+ private:
+  // A missing or broken shipped level would send the scene home; it is refused here instead.
+  bool ShippedLevelOk() {
+    std::string file = LevelManager::LevelFile(setup_.level);
+    if (file.empty()) {
+      out_->failure = "no-level";
+      out_->detail = "no level " + std::to_string(setup_.level);
+      return false;
+    }
+    LevelParseResult res = LoadLevelFile(file);
+    if (!res.ok()) {
+      out_->failure = "no-level";
+      for (const auto& e : res.errors) out_->detail += (out_->detail.empty() ? "" : "; ") + e;
+      return false;
+    }
+    return true;
+  }
+
+  // Plays moves until the game ends by its rules; false when it could not (already reported).
+  bool PlayOn() {
     const double deadline = startTime_ + setup_.maxGameSeconds;
-    size_t next = 0;
-    bool tapsWork = true;
-    if (setup_.bot == BotKind::Casual) casual_.emplace(setup_.seed);
+    size_t& next = nextMove_;
     while (!watcher_.ended) {
-      if (Now() >= deadline) return Fail("timeout", "no end after " + std::to_string((int)setup_.maxGameSeconds) + " s of game time");
+      if (Now() >= deadline) {
+        Fail("timeout", "no end after " + std::to_string((int)setup_.maxGameSeconds) + " s of game time");
+        return false;
+      }
       if (!ReadyForMove()) {
         // A level that unlocks a theme announces it first: autoplay keeps the player's theme.
         if (auto* n = eng::Object::FindObjectOfType<NewThemeDialog>(); n && !n->closing()) n->Hide();
@@ -299,35 +375,77 @@ class Game {
       }
       Move mv;
       if (setup_.moves) {
-        if (next >= setup_.moves->size()) return Fail("moves-exhausted", "the game was still going after the last move");
+        if (next >= setup_.moves->size()) {
+          Fail("moves-exhausted", "the game was still going after the last move");
+          return false;
+        }
         mv = (*setup_.moves)[next++];
       } else {
-        mv = casual_ ? casual_->Choose(View(tapsWork)) : ChooseMove(setup_.bot, View(tapsWork));
+        mv = casual_ ? casual_->Choose(View(tapsWork_)) : ChooseMove(setup_.bot, View(tapsWork_));
       }
-      if (!Valid(mv)) return Fail("bad-move", "move " + std::to_string(next) + " '" + FormatMove(mv) + "' does not fit the board");
-      out_.played.push_back(mv);
+      if (!Valid(mv)) {
+        Fail("bad-move", "move " + std::to_string(next) + " '" + FormatMove(mv) + "' does not fit the board");
+        return false;
+      }
+      out_->played.push_back(mv);
       if (mv.kind == Move::Kind::Drop) {
-        if (!DoDrop(mv.col)) return Fail("stuck", "a drop into column " + std::to_string(mv.col) + " never settled");
+        if (!DoDrop(mv.col)) {
+          Fail("stuck", "a drop into column " + std::to_string(mv.col) + " never settled");
+          return false;
+        }
       } else {
         rules::Grid before = board_->Snapshot();
-        if (!DoTap(mv.row, mv.col)) return Fail("stuck", "a boost tap never settled");
+        if (!DoTap(mv.row, mv.col)) {
+          Fail("stuck", "a boost tap never settled");
+          return false;
+        }
         // A board that does not fire tapped boosts is not tapped again this game.
-        if (board_->Snapshot().Format() == before.Format()) tapsWork = false;
+        if (board_->Snapshot().Format() == before.Format()) tapsWork_ = false;
       }
       // The grid once this move's chain has run out, whatever ended the game (a tap too).
       StepUntil([&] { return !board_->SequenceRunning(); }, kMoveBound);
       afterLastMove_ = board_->Snapshot();
       haveAfterLastMove_ = true;
     }
-    out_.gameSeconds = watcher_.endTime - startTime_;
-    // The last move's own step arrives once its chain has settled.
-    StepUntil([&] { return watcher_.oneSteps >= drops_; }, kMoveBound);
-    // The boosts left on the board fire at a win and still score.
-    if (watcher_.won) StepUntil([&] { return watcher_.winDialog; }, kMoveBound);
-    // Goals count what they have seen fly to them.
-    if (Goal* goal = eng::Object::FindObjectOfType<Goal>())
-      StepUntil([&] { return goal->FlyingItems().empty(); }, kMoveBound);
-    Finish();
+    return true;
+  }
+
+  // At the failed or out-of-steps dialog, as the policy says: coins when they cover the
+  // price, then (with "always") a rewarded advert when one is ready. True when play goes on.
+  bool TryRevive() {
+    if (setup_.revive == RevivePolicy::Never) return false;
+    const bool stepOut = watcher_.failure == FailedWrap::kStepOut;
+    if (!stepOut && watcher_.failure != FailedWrap::kFullStack) return false;
+    level::LevelFailedDialog* failed = nullptr;
+    level::LevelStepOutDialog* out = nullptr;
+    auto found = [&] {
+      failed = stepOut ? nullptr : eng::Object::FindObjectOfType<level::LevelFailedDialog>();
+      out = stepOut ? eng::Object::FindObjectOfType<level::LevelStepOutDialog>() : nullptr;
+      return failed || out;
+    };
+    if (!StepUntil(found, kMoveBound)) return false;
+    Step();  // the dialog's own start
+    if (!found()) return false;
+    const int before = watcher_.revives;
+    const int coins = App::Instance().CurrencyModel.Coin();
+    auto revived = [&] { return watcher_.revives > before; };
+    const int price = stepOut ? out->coinFee : level::LevelFailedDialog::kReviveCoins;
+    if (coins >= price) {
+      if (stepOut) out->BuyStep();
+      else failed->UseCoin();
+      StepUntil(revived, 2.0);
+    }
+    if (!revived() && setup_.revive == RevivePolicy::Always && level_services::IsRewardedAdReady()) {
+      if (stepOut) out->FreeStep();
+      else failed->Revive();
+      StepUntil(revived, 60.0);  // an advert takes its time
+    }
+    if (!revived()) return false;
+    reviveCoins_ += std::max(0, coins - App::Instance().CurrencyModel.Coin());
+    ++out_->revives;
+    watcher_.Resume();
+    StepUntil([&] { return watcher_.ended || ReadyForMove(); }, kMoveBound);
+    return true;
   }
 
   bool ReadyForMove() const {
@@ -392,30 +510,31 @@ class Game {
   }
 
   void Fail(const std::string& why, const std::string& detail) {
-    out_.failure = why;
-    out_.detail = detail;
-    out_.gameSeconds = engine_ ? Now() - startTime_ : 0;
+    out_->failure = why;
+    out_->detail = detail;
+    out_->gameSeconds = engine_ ? Now() - startTime_ : 0;
     Finish();
   }
 
   void Finish() {
-    if (out_.failure.empty() && watcher_.ended) {
-      out_.won = watcher_.won;
-      out_.failure = watcher_.won ? "" : watcher_.failure;
+    if (out_->failure.empty() && watcher_.ended) {
+      out_->won = watcher_.won;
+      out_->failure = watcher_.won ? "" : watcher_.failure;
     }
     // The score, stars, steps and goals are the game's own, as its top bar shows them.
     Score* score = eng::Object::FindObjectOfType<Score>();
     Goal* goal = eng::Object::FindObjectOfType<Goal>();
-    const int counted = score ? score->step : watcher_.oneSteps;
+    // Steps played: a bought step back does not undo one.
+    const int counted = score ? score->allStep : watcher_.oneSteps;
     // A drop whose step was cut short by the end (a full column) still used a step.
-    out_.steps = std::max(counted, watcher_.ended ? drops_ : counted);
-    out_.score = score ? score->scoreValue : 0;
-    out_.stars = score ? score->GetStar() : 0;
+    out_->steps = std::max(counted, watcher_.ended ? drops_ : counted);
+    out_->score = score ? score->scoreValue : 0;
+    out_->stars = score ? score->GetStar() : 0;
     const Level* L = lm_ ? lm_->currentLevel.get() : nullptr;
-    out_.combos = watcher_.combos;
-    out_.maxCombo = watcher_.maxCombo;
-    out_.boostsMade = watcher_.boostsMade;
-    out_.boostsFired = watcher_.boostsFired;
+    out_->combos = watcher_.combos;
+    out_->maxCombo = watcher_.maxCombo;
+    out_->boostsMade = watcher_.boostsMade;
+    out_->boostsFired = watcher_.boostsFired;
     if (setup_.dumpBoard && board_) {
       rules::Grid g = haveAfterLastMove_ ? afterLastMove_ : board_->Snapshot();
       nlohmann::json rows = nlohmann::json::array();
@@ -438,13 +557,13 @@ class Game {
                            {"need", t.targetCount},
                            {"done", std::min(done, t.targetCount)}});
         }
-      out_.board = {{"rows", g.rows()}, {"cols", g.cols()}, {"cells", std::move(rows)},
-                    {"score", out_.score}, {"steps", out_.steps}, {"goals", std::move(goals)}};
+      out_->board = {{"rows", g.rows()}, {"cols", g.cols()}, {"cells", std::move(rows)},
+                    {"score", out_->score}, {"steps", out_->steps}, {"goals", std::move(goals)}};
     }
   }
 
   const GameSetup& setup_;
-  GameResult& out_;
+  GameResult* out_ = nullptr;
   eng::Engine* engine_ = nullptr;
   Board* board_ = nullptr;
   LevelManager* lm_ = nullptr;
@@ -452,13 +571,204 @@ class Game {
   std::optional<CasualBot> casual_;
   double startTime_ = 0;
   int drops_ = 0;
+  size_t nextMove_ = 0;
+  bool tapsWork_ = true;
+  int reviveCoins_ = 0;
   bool unavailable_ = false;
   int unavailableLevel_ = 0;
   rules::Grid afterLastMove_;
   bool haveAfterLastMove_ = false;
 };
 
+
+// The player between two attempts, for a campaign.
+class CampaignDriver {
+ public:
+  CampaignDriver(eng::Engine& engine, const CampaignSetup& cs, const std::function<void(const CampaignAttempt&)>& onAttempt)
+      : engine_(engine), cs_(cs), onAttempt_(onAttempt) {
+    gs_.seed = cs.seed;
+    gs_.bot = cs.bot;
+    gs_.revive = cs.revive;
+    gs_.assetDir = cs.assetDir;
+    gs_.dataDir = cs.dataDir;
+  }
+
+  CampaignResult Run() {
+    CampaignResult res;
+    if (!App::HasInstance() || !GameDataManager::Instance()) {
+      res.stop = "stuck";
+      res.detail = "the game did not start";
+      return res;
+    }
+    Game game(gs_);
+    game_ = &game;
+    game.Attach(engine_);
+    res.startCoins = Coins();
+    res.startCatCoins = CatCoins();
+    res.startLives = Lives();
+    game.Listen();
+    Play(res);
+    game.Forget();
+    res.coins = Coins();
+    res.catCoins = CatCoins();
+    res.lives = Lives();
+    res.currentLevel = std::max(1, GameDataManager::Instance()->gameData.highestLevelIndex);
+    game.Detach();
+    game_ = nullptr;
+    return res;
+  }
+
+ private:
+  static int Coins() { return App::Instance().CurrencyModel.Coin(); }
+  static int CatCoins() { return App::Instance().CurrencyModel.CatCoin(); }
+  static HealthSystem& Health() { return App::Instance().GetSystem<HealthSystem>(); }
+  static int Lives() { return Health().Model().HealthCount(); }
+  template <class T> static T* Find() {
+    T* t = eng::Object::FindObjectOfType<T>();
+    return t && !t->closing() ? t : nullptr;
+  }
+
+  // No life left: the player waits for the next one (the wall clock skips ahead to it).
+  double WaitForLife() {
+    double waited = 0;
+    for (int guard = 0; Lives() <= 0 && guard < 4; ++guard) {
+      double s = std::chrono::duration<double>(Health().GetRefreshHealthTimeSpan()).count() + 1;
+      engine_.clock().AdvanceSeconds(s);
+      waited += s;
+      Health().GetRefreshHealthTimeSpan();
+      game_->Step();
+    }
+    return waited / 60;
+  }
+
+  void Stop(CampaignResult& res, const std::string& why, const std::string& detail) {
+    res.stop = why;
+    res.detail = detail;
+  }
+
+  void Play(CampaignResult& res) {
+    // One life to start, as the home screen's play takes it.
+    double waited = WaitForLife();
+    if (!Health().ConsumeHealth(1)) return Stop(res, "stuck", "no life to start with");
+    int level = std::max(1, GameDataManager::Instance()->gameData.highestLevelIndex);
+    GameResult entered;
+    game_->Bind(entered);
+    if (!game_->Enter(LevelChoice::Number(level))) return Stop(res, entered.failure, entered.detail);
+    int attemptsHere = 0;
+    int livesSpent = 1;
+    while (res.cleared < cs_.levels) {
+      CampaignAttempt a;
+      a.attempt = ++attemptsHere;
+      a.livesSpent = livesSpent;
+      a.waitedMinutes = waited;
+      waited = 0;
+      a.game.level = game_->levelManager() ? game_->levelManager()->choice.level : level;
+      a.game.seed = cs_.seed;
+      a.game.bot = BotName(cs_.bot);
+      const int lives0 = Lives();
+      auto t0 = std::chrono::steady_clock::now();
+      game_->PlayAttempt(a.game);
+      a.coinsSpent = game_->reviveCoins();
+      if (game_->unavailable()) return Stop(res, "no-more-levels", "no level " + std::to_string(game_->unavailableLevel()));
+      if (!a.game.ended()) {
+        a.game.wallMs = Ms(t0);
+        Report(res, a);
+        return Stop(res, a.game.failure, a.game.detail);
+      }
+      const char* leave = nullptr;
+      if (a.game.won) {
+        auto* clear = WaitFor<level::LevelClearDialog>();
+        if (!clear) return Stop(res, "stuck", "no level-clear dialog after a win");
+        game_->Step();  // its start records the level and gives the life back
+        a.livesBack = Lives() - lives0;
+        const int coins0 = Coins(), cat0 = CatCoins();
+        clear->ClaimReward();
+        if (!game_->StepUntil([&] { return clear->playNextContent && clear->playNextContent->activeSelf(); }, kMoveBound))
+          return Stop(res, "stuck", "the clear dialog's reward never came");
+        a.coinsEarned = Coins() - coins0;
+        a.catCoinsEarned = CatCoins() - cat0;
+        ++res.cleared;
+        attemptsHere = 0;
+        if (res.cleared < cs_.levels) leave = "next";
+      } else {
+        if (attemptsHere >= cs_.maxAttemptsPerLevel) {
+          a.game.wallMs = Ms(t0);
+          Report(res, a);
+          return Stop(res, "too-many-attempts", "level " + std::to_string(a.game.level) + " lost " +
+                                                    std::to_string(attemptsHere) + " times");
+        }
+        leave = "restart";
+      }
+      livesSpent = 0;
+      if (leave) {
+        // The next attempt's life, waited for when none is left.
+        waited = WaitForLife();
+        eng::Object* readyBefore = nullptr;
+        if (auto* r = eng::Object::FindObjectOfType<level::ReadyDialog>()) readyBefore = r->gameObject();
+        if (std::string(leave) == "next") {
+          if (auto* clear = Find<level::LevelClearDialog>()) clear->NextLevel();
+        } else if (auto* f = Find<level::LevelFailedDialog>()) {
+          f->Restart();
+        } else if (auto* o = Find<level::LevelStepOutDialog>()) {
+          o->Restart();
+        }
+        livesSpent = 1;
+        bool moved = game_->StepUntil([&] {
+          auto* r = eng::Object::FindObjectOfType<level::ReadyDialog>();
+          return (r && r->gameObject() != readyBefore) || game_->unavailable();
+        }, kMoveBound);
+        if (!moved) {
+          a.game.wallMs = Ms(t0);
+          Report(res, a);
+          return Stop(res, "stuck", std::string("no ready dialog after the ") + leave + " button");
+        }
+      }
+      a.game.wallMs = Ms(t0);
+      Report(res, a);
+      if (game_->unavailable()) return Stop(res, "no-more-levels", "no level " + std::to_string(game_->unavailableLevel()));
+    }
+  }
+
+  template <class T> T* WaitFor() {
+    T* t = nullptr;
+    game_->StepUntil([&] { return (t = Find<T>()) != nullptr; }, kMoveBound);
+    return t;
+  }
+  static double Ms(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  void Report(CampaignResult& res, CampaignAttempt& a) {
+    a.coins = Coins();
+    a.catCoins = CatCoins();
+    a.lives = Lives();
+    res.gameSeconds += a.game.gameSeconds;
+    res.attempts.push_back(a);
+    if (onAttempt_) onAttempt_(res.attempts.back());
+  }
+
+  eng::Engine& engine_;
+  const CampaignSetup& cs_;
+  const std::function<void(const CampaignAttempt&)>& onAttempt_;
+  GameSetup gs_;
+  Game* game_ = nullptr;
+};
+
 }  // namespace
+
+std::optional<RevivePolicy> RevivePolicyFromName(const std::string& name) {
+  if (name == "never") return RevivePolicy::Never;
+  if (name == "coins") return RevivePolicy::Coins;
+  if (name == "always") return RevivePolicy::Always;
+  return std::nullopt;
+}
+
+const char* RevivePolicyName(RevivePolicy p) {
+  switch (p) {
+    case RevivePolicy::Coins: return "coins";
+    case RevivePolicy::Always: return "always";
+    default: return "never";
+  }
+}
 
 struct Session::Impl {
   ScratchDir scratch;
@@ -496,6 +806,61 @@ Session::~Session() {
   EventManager::Reset();
 }
 
+CampaignResult Session::Campaign(const CampaignSetup& setup, const std::function<void(const CampaignAttempt&)>& onAttempt) {
+  auto t0 = std::chrono::steady_clock::now();
+  CampaignResult r = CampaignDriver(*impl_->engine, setup, onAttempt).Run();
+  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return r;
+}
+
+CampaignResult RunCampaign(const CampaignSetup& setup, const std::function<void(const CampaignAttempt&)>& onAttempt) {
+  Session s(setup.assetDir, setup.dataDir);
+  return s.Campaign(setup, onAttempt);
+}
+
+nlohmann::json CampaignAttemptJson(const CampaignAttempt& a) {
+  nlohmann::json j = ResultJson(a.game);
+  j["attempt"] = a.attempt;
+  j["coinsEarned"] = a.coinsEarned;
+  j["coinsSpent"] = a.coinsSpent;
+  j["catCoinsEarned"] = a.catCoinsEarned;
+  j["livesSpent"] = a.livesSpent;
+  j["livesBack"] = a.livesBack;
+  j["waitedMinutes"] = std::round(a.waitedMinutes * 100) / 100;
+  j["coins"] = a.coins;
+  j["catCoins"] = a.catCoins;
+  j["lives"] = a.lives;
+  return j;
+}
+
+nlohmann::json CampaignSummaryJson(const CampaignResult& r, const CampaignSetup& setup) {
+  int wins = 0, revives = 0;
+  for (const auto& a : r.attempts) {
+    wins += a.game.won;
+    revives += a.game.revives;
+  }
+  nlohmann::json j{{"summary", true},
+                   {"campaign", setup.levels},
+                   {"bot", BotName(setup.bot)},
+                   {"revive", RevivePolicyName(setup.revive)},
+                   {"cleared", r.cleared},
+                   {"attempts", (int)r.attempts.size()},
+                   {"wins", wins},
+                   {"revives", revives},
+                   {"currentLevel", r.currentLevel},
+                   {"startCoins", r.startCoins},
+                   {"coins", r.coins},
+                   {"startCatCoins", r.startCatCoins},
+                   {"catCoins", r.catCoins},
+                   {"startLives", r.startLives},
+                   {"lives", r.lives},
+                   {"stop", r.stop.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.stop)},
+                   {"gameSeconds", std::round(r.gameSeconds * 100) / 100},
+                   {"wallMs", std::round(r.wallMs * 10) / 10}};
+  if (!r.detail.empty()) j["detail"] = r.detail;
+  return j;
+}
+
 GameResult PlayGame(const GameSetup& setup) {
   Session s(setup.assetDir, setup.dataDir, setup.fixedDelta);
   return s.Play(setup);
@@ -507,7 +872,7 @@ GameResult Session::Play(const GameSetup& setup) {
   r.level = setup.levelData ? 0 : setup.level;
   r.seed = setup.seed;
   r.bot = setup.moves ? "moves" : BotName(setup.bot);
-  Game(setup, r).Run(*impl_->engine);
+  Game(setup).Run(*impl_->engine, r);
   r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }
@@ -526,6 +891,7 @@ nlohmann::json ResultJson(const GameResult& r) {
                    {"maxCombo", r.maxCombo},
                    {"boostsMade", r.boostsMade},
                    {"boostsFired", r.boostsFired},
+                   {"revives", r.revives},
                    {"gameSeconds", std::round(r.gameSeconds * 1000) / 1000},
                    {"wallMs", std::round(r.wallMs * 10) / 10}};
   if (!r.detail.empty()) j["detail"] = r.detail;

@@ -6,7 +6,7 @@
 #include "game/app/app.h"
 #include "game/core/ldebug.h"
 #include "game/app/scene_manager.h"
-#include "game/board/level_context.h"
+#include "game/home/home.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/services/sdk_manager.h"
@@ -39,9 +39,7 @@ void ScenePlaceholder::Update() {
   waited_ += eng::GameTime().deltaTime;
   if (waited_ < kForwardDelay) return;
   forwarded_ = true;
-  // As the home screen's play button will: the next level to play is the highest reached.
-  GameDataManager* gdm = GameDataManager::Instance();
-  StartLevel(LevelChoice::Number(gdm ? std::max(1, gdm->gameData.highestLevelIndex) : 1));
+  SceneManager::LoadScene(home::kHomeSceneName);
 }
 
 }  // namespace tf

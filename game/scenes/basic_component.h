@@ -15,8 +15,8 @@ class ScenePlaceholder : public eng::Component {
  public:
   explicit ScenePlaceholder(std::string sceneName) : sceneName_(std::move(sceneName)) {}
   const std::string& sceneName() const { return sceneName_; }
-  // Until the loading and home screens exist, the loading placeholder leads into the player's
-  // current level after this many seconds, so a normal start is playable.
+  // Until the loading screen exists, its placeholder leads to the home screen after this many
+  // seconds.
   static constexpr float kForwardDelay = 1.0f;
 
  protected:

@@ -12,6 +12,7 @@
 #include "game/meta/reward_system.h"
 #include "game/app/game_config.h"
 #include "game/core/ldebug.h"
+#include "game/home/home.h"
 #include "game/app/scene_manager.h"
 #include "game/persistence/game_data_manager.h"
 #include "engine/resources/resources.h"
@@ -63,8 +64,8 @@ void BuildBasicScene(eng::Scene&) {
 void BuildPlaceholderScene(eng::Scene& s) {
   AddAppStarter();
   eng::Object::Create(s.name())->AddComponent<ScenePlaceholder>(s.name());
-  // Stand-in until the loading and home screens exist: the level's background colour from the
-  // first frame, not a black window.
+  // Stand-in until the loading screen exists: the game's background colour from the first
+  // frame, not a black window.
   auto* cam = eng::Object::Create("Main Camera")->AddComponent<eng::Camera>();
   cam->backgroundColor = eng::Color::FromRGBA8(28, 44, 52);
 }
@@ -96,9 +97,9 @@ void RegisterGame(eng::Engine& engine) {
   auto& scenes = engine.scenes();
   RegisterLayoutClasses();
   scenes.Register(SceneManager::BasicSceneName, BuildBasicScene);
-  // The loading screen and the home screen are built by later work.
+  // The loading screen is built by later work; its stand-in leads to the home screen.
   scenes.Register(SceneManager::FirstStartSceneName, BuildPlaceholderScene);
-  scenes.Register("HomeScene", BuildPlaceholderScene);
+  scenes.Register(home::kHomeSceneName, home::BuildHomeScene);
   scenes.Register(kLevelSceneName, [](eng::Scene& s) { BuildLevelScene(s, LevelSceneOptions::Player()); });
 }
 

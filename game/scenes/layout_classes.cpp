@@ -8,6 +8,8 @@
 #include "engine/ui/text.h"
 #include "game/core/type_name.h"
 #include "game/board/score.h"
+#include "game/home/home.h"
+#include "game/map/map.h"
 #include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/game_bottom.h"
 #include "game/level_ui/goal.h"
@@ -108,6 +110,16 @@ void RegisterLayoutClasses() {
   Register<RewardItemBaseUI>();
   Register<RewardEffect>();
   Register<AddRewardAnimationManager>();
+  // The level map and the home screen.
+  Register<MapChapterInfo>();
+  Register<MapLevelItem>();
+  Register<MapItem>();
+  Register<Map>();
+  Register<home::PageView>();
+  Register<home::BottomBar>();
+  Register<home::TopBar>();
+  Register<home::Home>();
+  Register<home::EmptyPage>();
 }
 
 }  // namespace tf

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     texgen::DrawPieces(argv[1]);
     texgen::DrawBackgrounds(argv[1]);
     texgen::DrawInterface(argv[1]);
+    texgen::DrawHome(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "texgen: %s\n", e.what());
     return 1;

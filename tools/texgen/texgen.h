@@ -7,5 +7,6 @@ void DrawTiles(const std::string& root);
 void DrawPieces(const std::string& root);
 void DrawBackgrounds(const std::string& root);
 void DrawInterface(const std::string& root);  // after the tiles and backgrounds
+void DrawHome(const std::string& root);
 
 }  // namespace texgen

@@ -26,6 +26,16 @@ TEST(CliTest, FlagsAndErrors) {
       {{"--screen"}, false},
       {{"--screen", "UI/LevelTopBar", "--level", "3"}, false},
       {{"--screen", "UI/LevelTopBar", "--scene", "Demo"}, false},
+      {{"--headless", "--autoplay", "--campaign", "10"}, true},
+      {{"--headless", "--autoplay", "--campaign", "5", "--revive", "coins", "--bot", "casual"}, true},
+      {{"--headless", "--autoplay", "--level", "3", "--revive", "always"}, true},
+      {{"--headless", "--autoplay", "--campaign", "5", "--level", "3"}, false},
+      {{"--headless", "--autoplay", "--campaign", "5", "--runs", "2"}, false},
+      {{"--headless", "--autoplay", "--campaign", "0"}, false},
+      {{"--headless", "--autoplay", "--level", "3", "--revive", "sometimes"}, false},
+      {{"--headless", "--campaign", "5"}, false},
+      {{"--revive", "coins"}, false},
+      {{"--headless", "--autoplay"}, false},
   };
   for (const Case& c : cases) {
     CliResult r = ParseCommandLine(c.args);

@@ -5,21 +5,40 @@
 #include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/score.h"
+#include "game/home/home.h"
+#include "game/level_ui/setting_menu.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/scenes/game_entry.h"
 #include "support/harness.h"
 
-// Until the loading and home screens exist, a normal start must still end in a playable level.
-TEST(StartForwardTest, LoadingPlaceholderLeadsIntoTheCurrentLevel) {
+namespace {
+
+// Waits for the home screen and presses its play button, choosing the theme when asked.
+void PlayFromHome(tf::test::Harness& h) {
+  tf::home::Home* home = nullptr;
+  ASSERT_TRUE(h.StepUntil([&] { return (home = eng::Object::FindObjectOfType<tf::home::Home>()) != nullptr; }, 5.0));
+  h.Step(2);
+  home->StartGame();
+  h.Step(2);
+  if (auto* theme = eng::Object::FindObjectOfType<tf::ThemeDialog>()) theme->CloseDialog();
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 3.0));
+}
+
+}  // namespace
+
+// Until the loading screen exists, its placeholder leads to the home screen, and the home
+// screen's play into the first level.
+TEST(StartForwardTest, LoadingPlaceholderLeadsHomeAndPlayIntoTheFirstLevel) {
   tf::test::Harness h;
   ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
   h.StepSeconds(0.5);
   EXPECT_TRUE(h.engine().scenes().IsLoaded("LoadingScene"));
-  EXPECT_FALSE(h.engine().scenes().IsLoaded("Russion"));
-  EXPECT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 2.0));
+  EXPECT_FALSE(h.engine().scenes().IsLoaded("HomeScene"));
+  EXPECT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("HomeScene"); }, 2.0));
   EXPECT_FALSE(h.engine().scenes().IsLoaded("LoadingScene"));
+  PlayFromHome(h);
   auto* lm = eng::Object::FindObjectOfType<tf::LevelManager>();
   ASSERT_TRUE(lm);
   EXPECT_EQ(lm->choice.level, 1) << "a new player starts at the first level";
@@ -42,6 +61,7 @@ TEST(StartForwardTest, LevelTitleIsLocalized) {
 TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
   tf::test::Harness h;
   ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  PlayFromHome(h);
   ASSERT_TRUE(h.StepUntil([] { return eng::Object::FindObjectOfType<tf::level::ReadyDialog>() != nullptr; }, 5.0));
   eng::Object::FindObjectOfType<tf::level::ReadyDialog>()->StartGame();
   tf::Board* board = nullptr;
@@ -61,6 +81,7 @@ TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
   h.Restart();
   EXPECT_EQ(tf::PlayerDataStorage::GetLevelStars(1), 2);
   ASSERT_TRUE(tf::StartGame(h.engine(), "LoadingScene"));
+  PlayFromHome(h);
   ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().IsLoaded("Russion"); }, 3.0));
   ASSERT_TRUE(h.StepUntil([] { return eng::Object::FindObjectOfType<tf::LevelManager>() != nullptr; }, 3.0));
   EXPECT_EQ(eng::Object::FindObjectOfType<tf::LevelManager>()->choice.level, 2);

@@ -1,0 +1,46 @@
+#include "game/map/map_config.h"
+
+#include "game/core/ldebug.h"
+#include "game/persistence/player_data_storage.h"
+
+namespace tf {
+
+int MapConfig::ChapterIndexOf(int level) const {
+  for (size_t i = 0; i < AllMapConfigItems.size(); ++i)
+    if (AllMapConfigItems[i].Contains(level)) return (int)i;
+  return -1;
+}
+
+int MapConfig::CollectedStars(const MapConfigItem& item) {
+  int sum = 0;
+  for (int l = item.startLevel; l <= item.endLevel; ++l) sum += PlayerDataStorage::GetLevelStars(l);
+  return sum;
+}
+
+int MapConfig::TotalLevels() const {
+  int n = 0;
+  for (const auto& c : AllMapConfigItems) n += c.LevelCount();
+  return n;
+}
+
+void MapConfig::DropBrokenChapters() {
+  std::vector<MapConfigItem> kept;
+  int lastEnd = 0;
+  for (size_t i = 0; i < AllMapConfigItems.size(); ++i) {
+    const MapConfigItem& c = AllMapConfigItems[i];
+    std::string why;
+    if (c.startLevel < 1) why = "its first level is below 1";
+    else if (c.endLevel < c.startLevel) why = "it ends before it starts";
+    else if (c.startLevel <= lastEnd) why = "it starts inside an earlier chapter";
+    if (!why.empty()) {
+      LDebug::LogError("MapConfig", "chapter " + std::to_string(i + 1) + " (" + std::to_string(c.startLevel) + "-" +
+                                        std::to_string(c.endLevel) + ") is left out: " + why);
+      continue;
+    }
+    lastEnd = c.endLevel;
+    kept.push_back(c);
+  }
+  AllMapConfigItems = std::move(kept);
+}
+
+}  // namespace tf

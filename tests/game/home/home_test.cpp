@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/keys.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/level_ui/setting_menu.h"
+#include "home_fixture.h"
+
+namespace tf::test {
+namespace {
+
+using home::BottomBar;
+using home::PageView;
+using home::TopBar;
+
+// A normal start goes through the loading stand-in to the home screen, on the home page.
+TEST_F(HomeTest, NormalStartLandsOnTheHomePage) {
+  ASSERT_TRUE(StartGame(harness->engine(), "LoadingScene"));
+  ASSERT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(home::kHomeSceneName); }, 3.0));
+  EXPECT_FALSE(LevelLoaded());
+  harness->StepSeconds(1.0);
+  auto* bar = Find<BottomBar>();
+  auto* pages = Find<PageView>();
+  ASSERT_TRUE(bar && pages);
+  EXPECT_EQ(bar->currentPageIndex, 2);
+  EXPECT_EQ(pages->curIndex, 2);
+  EXPECT_NEAR(pages->rect->horizontalNormalizedPosition(), 0.5f, 0.01f) << "page 2 of 5 is the middle";
+  EXPECT_EQ(TextOf(Find<home::Home>()->_textLevelTitle), "Level 1");
+}
+
+// Play takes a life and loads the next level through the level context; a map level the same.
+TEST_F(HomeTest, StartingALevelSpendsALifeAndLoadsIt) {
+  struct Case {
+    const char* what;
+    bool byMap;
+    int level;
+  };
+  for (Case c : {Case{"play button, next level", false, 3}, Case{"map button, earlier level", true, 2}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    OpenHome([] {
+      Won({3, 2});
+      Data().selectedTheme = true;
+    });
+    ASSERT_EQ(Lives().HealthCount(), 5);
+    if (c.byMap) {
+      Map* map = OpenMap();
+      ASSERT_TRUE(map && map->UnfoldedItem());
+      map->UnfoldedItem()->levelItems()[c.level - 1]->StartGame();
+    } else {
+      auto* play = home->gameObject()->Find("Pages/Content/HomePage/HomeContent/Play");
+      ASSERT_TRUE(play);
+      play->GetComponent<eng::ui::Button>()->Press();
+    }
+    EXPECT_EQ(Lives().HealthCount(), 4) << "the life is spent before the scene changes";
+    ASSERT_TRUE(WaitForLevel(c.level));
+    EXPECT_EQ(ActiveLevelContext().choice.level, c.level);
+    EXPECT_TRUE(ActiveLevelContext().choice.shipped());
+    EXPECT_EQ(Data().currentLevelIndex, c.level);
+    EXPECT_FALSE(harness->engine().scenes().IsLoaded(home::kHomeSceneName));
+  }
+}
+
+// Without a life nothing loads: the shop is asked for one life, from play and from the map.
+TEST_F(HomeTest, NoLivesOpensTheShopForLives) {
+  OpenHome([] {
+    Won({3});
+    Data().selectedTheme = true;
+    Lives().SetHealthCount(0);
+  });
+  TopBar* top = home->_topBar;
+  ASSERT_TRUE(top);
+  home->StartGame();
+  ASSERT_EQ(top->shopRequests, 1);
+  ASSERT_TRUE(top->lastShopRequest);
+  EXPECT_EQ(top->lastShopRequest->shopItemType, ShopItemType::Health);
+  EXPECT_EQ(top->lastShopRequest->count, 1);
+  home->StartGameByLevel(1);
+  EXPECT_EQ(top->shopRequests, 2);
+  harness->StepSeconds(1.0);
+  EXPECT_FALSE(LevelLoaded());
+  EXPECT_EQ(Lives().HealthCount(), 0);
+  // Coins from the top bar: 30 of them.
+  top->ShowCoinShop();
+  EXPECT_EQ(top->lastShopRequest->shopItemType, ShopItemType::Coin);
+  EXPECT_EQ(top->lastShopRequest->count, 30);
+}
+
+// The first level ever: the life goes, the theme dialog comes, and only its close loads level 1.
+TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
+  OpenHome();
+  ASSERT_FALSE(Data().selectedTheme);
+  home->StartGame();
+  EXPECT_EQ(Lives().HealthCount(), 4);
+  harness->StepSeconds(1.0);
+  auto* theme = Find<ThemeDialog>();
+  ASSERT_TRUE(theme) << "no theme dialog";
+  EXPECT_FALSE(LevelLoaded());
+  theme->CloseDialog();
+  ASSERT_TRUE(WaitForLevel(1));
+  EXPECT_TRUE(Data().selectedTheme);
+  EXPECT_EQ(Lives().HealthCount(), 4) << "one life for the one start";
+}
+
+// The next level's title, its chapter and that chapter's stars.
+TEST_F(HomeTest, LevelTextsShowTheNextLevelAndItsChapter) {
+  OpenHome([] {
+    Won({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 1});  // 1-22 passed
+    PlayerDataStorage::SetLevelStars(41, 3);  // a later chapter's stars do not count
+  });
+  EXPECT_EQ(TextOf(home->_textLevelTitle), "Level 23");
+  EXPECT_EQ(TextOf(home->_textChapter), "Chapter 2");
+  EXPECT_EQ(TextOf(home->_starCountText), "3/60");
+}
+
+// A tab moves the pages to its page; the selected tab and the arrow keys' ends do nothing.
+TEST_F(HomeTest, TabsAndArrowKeysTurnThePages) {
+  OpenHome();
+  auto* bar = Find<BottomBar>();
+  auto* pages = Find<PageView>();
+  ASSERT_TRUE(bar && pages && pages->rect);
+  harness->StepSeconds(0.5);
+  const float home = pages->rect->horizontalNormalizedPosition();
+  bar->ClickButton(2);
+  harness->StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(pages->rect->horizontalNormalizedPosition(), home) << "the selected tab moved the pages";
+
+  bar->buttons[0]->Press();
+  harness->StepSeconds(1.0);
+  EXPECT_EQ(bar->currentPageIndex, 0);
+  EXPECT_NEAR(pages->rect->horizontalNormalizedPosition(), 0.f, 0.01f);
+  // Raised and larger while selected; the home tab back at rest.
+  EXPECT_NEAR(bar->buttons[0]->gameObject()->localScale.x, BottomBar::kActiveScale, 0.01f);
+  EXPECT_NEAR(bar->buttons[2]->gameObject()->localScale.x, 1.f, 0.01f);
+
+  auto key = [&](int k) {
+    harness->engine().input().QueueKey(k, true);
+    harness->Step();
+    harness->engine().input().QueueKey(k, false);
+    harness->Step();
+  };
+  key(eng::keys::Left);
+  EXPECT_EQ(bar->currentPageIndex, 0) << "no page left of the first";
+  for (int i = 0; i < 6; ++i) key(eng::keys::Right);
+  EXPECT_EQ(bar->currentPageIndex, 4) << "no page right of the last";
+  harness->StepSeconds(1.0);
+  EXPECT_NEAR(pages->rect->horizontalNormalizedPosition(), 1.f, 0.01f);
+}
+
+// A drag that ends between pages glides to the nearest one and selects its tab.
+TEST_F(HomeTest, ADragSettlesOnTheNearestPage) {
+  OpenHome();
+  auto* bar = Find<BottomBar>();
+  auto* pages = Find<PageView>();
+  ASSERT_TRUE(bar && pages);
+  harness->StepSeconds(0.5);
+  // A third of a page to the left from the home page (the window is 540 wide).
+  harness->Drag({400, 1200 / 2}, {220, 1200 / 2}, 8);
+  harness->StepSeconds(1.0);
+  EXPECT_EQ(pages->curIndex, 2) << "a third of a page is not enough";
+  harness->Drag({450, 480}, {100, 480}, 8);
+  harness->StepSeconds(1.0);
+  EXPECT_EQ(pages->curIndex, 3);
+  EXPECT_EQ(bar->currentPageIndex, 3);
+  EXPECT_NEAR(pages->rect->horizontalNormalizedPosition(), 0.75f, 0.01f);
+}
+
+// Nearest page by normalized distance; an exact tie goes to the lower page.
+TEST(PageViewTest, NearestPageTakesTheLowerOnATie) {
+  const std::vector<float> five{0, 0.25f, 0.5f, 0.75f, 1};
+  struct Case {
+    float at;
+    int page;
+  };
+  for (Case c : {Case{0.125f, 0}, Case{0.375f, 1}, Case{0.62f, 2}, Case{0.9f, 4}, Case{-0.3f, 0}, Case{1.4f, 4}}) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(PageView::NearestPage(five, c.at), c.page);
+  }
+  EXPECT_EQ(PageView::NearestPage({0, 1}, 0.5f), 0);
+  EXPECT_EQ(PageView::NearestPage({}, 0.5f), -1);
+}
+
+// Escape closes the map; the home content is back.
+TEST_F(HomeTest, EscapeClosesTheMap) {
+  OpenHome();
+  Map* map = OpenMap();
+  ASSERT_TRUE(map);
+  EXPECT_TRUE(map->gameObject()->activeSelf());
+  EXPECT_FALSE(home->_homeContentObj->activeSelf());
+  harness->engine().input().QueueKey(eng::keys::Escape, true);
+  harness->Step(2);
+  EXPECT_FALSE(map->gameObject()->activeSelf());
+  EXPECT_TRUE(home->_homeContentObj->activeSelf());
+}
+
+}  // namespace
+}  // namespace tf::test
