@@ -38,8 +38,10 @@ void BM_AutoplayGreedy(benchmark::State& s) { PlayLevels(s, tf::autoplay::BotKin
 void BM_AutoplayStrong(benchmark::State& s) { PlayLevels(s, tf::autoplay::BotKind::Strong); }
 
 // Every shipped level, two seeds each, for one bot (0 greedy, 1 strong, 2 casual): the counters
-// are the slowest level's speed (game seconds of play per wall second of the whole game, from
-// loading the scene to the end of the win sequence) and its number, and all levels' speed.
+// are the slowest level's speed (game seconds simulated per wall second, the whole game from
+// loading the scene to the end of the win sequence) and its number, all levels' speed, and the
+// slowest level by play alone (game seconds of play per wall second of the whole game: a one-drop
+// win still pays for loading, the board's build and the win sequence).
 void BM_AutoplaySlowestLevel(benchmark::State& state) {
   const auto bot = (tf::autoplay::BotKind)state.range(0);
   int levels = 0;
@@ -49,25 +51,30 @@ void BM_AutoplaySlowestLevel(benchmark::State& state) {
   tf::autoplay::GameSetup setup;
   setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
   setup.bot = bot;
-  double slowest = 1e30, allGame = 0, allWall = 0;
-  int slowestLevel = 0;
+  double slowest = 1e30, slowestPlay = 1e30, allGame = 0, allWall = 0;
+  int slowestLevel = 0, slowestPlayLevel = 0;
   for (auto _ : state) {
     for (int level = 1; level <= levels; ++level) {
       setup.level = level;
-      double game = 0, wall = 0;
+      double game = 0, play = 0, wall = 0;
       for (uint32_t seed = 1; seed <= 2; ++seed) {
         setup.seed = seed;
         auto t0 = std::chrono::steady_clock::now();
         auto r = session->Play(setup);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        game += r.gameSeconds;
+        game += r.simulatedSeconds;
+        play += r.gameSeconds;
       }
       allGame += game;
       allWall += wall;
-      double x = wall > 0 ? game / wall : 0;
+      double x = wall > 0 ? game / wall : 0, xPlay = wall > 0 ? play / wall : 0;
       if (x < slowest) {
         slowest = x;
         slowestLevel = level;
+      }
+      if (xPlay < slowestPlay) {
+        slowestPlay = xPlay;
+        slowestPlayLevel = level;
       }
     }
   }
@@ -75,6 +82,8 @@ void BM_AutoplaySlowestLevel(benchmark::State& state) {
   state.counters["slowest_x_realtime"] = slowest;
   state.counters["slowest_level"] = slowestLevel;
   state.counters["all_x_realtime"] = allWall > 0 ? allGame / allWall : 0;
+  state.counters["slowest_play_x"] = slowestPlay;
+  state.counters["slowest_play_level"] = slowestPlayLevel;
 }
 BENCHMARK(BM_AutoplaySlowestLevel)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace eng {
@@ -45,18 +46,36 @@ void Engine::SafeCall(Component* c, const char* what, void (*fn)(Component*)) {
   }
 }
 
+namespace {
+constexpr uint8_t kRunEnabled = 1, kRunStarted = 2, kRunNoUpdate = 4, kRunNoLateUpdate = 8;
+// The state bytes are kept padded with zeros to whole 8-byte words, read a word at a time; a
+// zero byte never matches a pass (every pass wants kRunEnabled).
+constexpr size_t PaddedSize(size_t n) { return (n + 7) & ~size_t(7); }
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+}  // namespace
+
 void Engine::RegisterComponent(Component* c) {
   c->registryIndex_ = (int)components_.size();
   components_.push_back(c);
+  runState_.resize(PaddedSize(components_.size()), 0);
+  NoteRunState(c);
 }
 
 void Engine::UnregisterComponent(Component* c) {
   if (c->registryIndex_ >= 0 && c->registryIndex_ < (int)components_.size() &&
       components_[c->registryIndex_] == c) {
     components_[c->registryIndex_] = nullptr;
+    runState_[c->registryIndex_] = 0;
     componentsHaveHoles_ = true;
   }
   c->registryIndex_ = -1;
+}
+
+void Engine::NoteRunState(const Component* c) {
+  int i = c->registryIndex_;
+  if (i < 0 || i >= (int)components_.size() || components_[i] != c) return;
+  runState_[i] = uint8_t((c->enableNotified_ ? kRunEnabled : 0) | (c->started_ ? kRunStarted : 0) |
+                         (c->noUpdate_ ? kRunNoUpdate : 0) | (c->noLateUpdate_ ? kRunNoLateUpdate : 0));
 }
 
 void Engine::QueueDestroy(Object* o) { destroyObjects_.emplace_back(o); }
@@ -77,25 +96,43 @@ void Engine::Step() { Step(frameClock_->NextDelta(time_)); }
 
 void Engine::RunComponents(int phase) {
   // Components added during this pass wait for the next frame; destroyed ones are only
-  // freed at the end of the frame, so the pointers stay valid throughout.
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  // freed at the end of the frame, so the pointers stay valid throughout. The dense state
+  // bytes pick the few components with work in this pass without touching the others.
+  const uint8_t mask = phase == 0 ? kRunEnabled | kRunStarted
+                       : phase == 1 ? kRunEnabled | kRunStarted | kRunNoUpdate
+                                    : kRunEnabled | kRunStarted | kRunNoLateUpdate;
+  const uint8_t want = phase == 0 ? kRunEnabled : kRunEnabled | kRunStarted;
+  const uint64_t maskWord = mask * kEveryByte, wantWord = want * kEveryByte;
+  auto run = [this, phase](Component* c) {
     // Nothing marked for destruction runs again, though it is freed only at the end of the frame.
-    if (!c || c->IsDestroying() || c->object_->IsDestroying() || !c->enableNotified_) continue;
+    if (!c || c->IsDestroying() || c->object_->IsDestroying()) return;
     switch (phase) {
       case 0:
-        if (!c->started_) {
-          c->started_ = true;
-          SafeCall(c, "Start", [](Component* x) { x->Start(); });
-        }
+        c->started_ = true;
+        NoteRunState(c);
+        SafeCall(c, "Start", [](Component* x) { x->Start(); });
         break;
       case 1:
-        if (c->started_) SafeCall(c, "Update", [](Component* x) { x->Update(); });
+        SafeCall(c, "Update", [](Component* x) { x->Update(); });
+        if (c->noUpdate_) NoteRunState(c);
         break;
       case 2:
-        if (c->started_) SafeCall(c, "LateUpdate", [](Component* x) { x->LateUpdate(); });
+        SafeCall(c, "LateUpdate", [](Component* x) { x->LateUpdate(); });
+        if (c->noLateUpdate_) NoteRunState(c);
         break;
+    }
+  };
+  const size_t n = components_.size();
+  for (size_t base = 0; base < n; base += 8) {
+    // A word with no matching byte (most of them) is passed over whole.
+    uint64_t word;
+    std::memcpy(&word, runState_.data() + base, sizeof word);
+    const uint64_t diff = (word & maskWord) ^ wantWord;  // a zero byte where one matches
+    if (((diff - kEveryByte) & ~diff & (kEveryByte << 7)) == 0) continue;
+    for (size_t i = base; i < base + 8 && i < n; ++i) {
+      // Read afresh: an earlier component's callback may have changed this one's state.
+      if ((runState_[i] & mask) != want) continue;
+      run(components_[i]);
     }
   }
 }
@@ -150,8 +187,17 @@ void Engine::FlushDestroyed() {
     }
   }
   if (componentsHaveHoles_) {
-    std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = (int)i;
+    size_t kept = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      if (!components_[i]) continue;
+      components_[kept] = components_[i];
+      runState_[kept] = runState_[i];
+      components_[kept]->registryIndex_ = (int)kept;
+      ++kept;
+    }
+    components_.resize(kept);
+    runState_.resize(kept);
+    runState_.resize(PaddedSize(kept), 0);
     componentsHaveHoles_ = false;
   }
 }

@@ -99,6 +99,9 @@ class Engine {
   // Component bookkeeping (objects call these).
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
+  // Keeps the frame passes' copy of a component's state (enabled, started, no Update, no
+  // LateUpdate) in step with the component; called whenever one of them changes.
+  void NoteRunState(const Component* c);
   void QueueDestroy(Object* o);
   void QueueDestroy(Component* c);
   // Activation callbacks are held back while a scene is being built, then delivered in order.
@@ -124,6 +127,9 @@ class Engine {
   std::vector<EngineService*> frameServices_;
   std::unordered_map<std::type_index, void*> serviceIndex_;
   std::vector<Component*> components_;
+  // Per registered component, its run state bits (kRun*): the passes read these densely and
+  // touch only the components that have something to do.
+  std::vector<uint8_t> runState_;
   bool componentsHaveHoles_ = false;
   std::vector<Handle<Object>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;

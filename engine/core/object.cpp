@@ -117,6 +117,7 @@ void Object::Activate(Component* c) {
   }
   if (c->enabled_ && activeInHierarchy_ && !c->enableNotified_ && !c->IsDestroying()) {
     c->enableNotified_ = true;
+    e.NoteRunState(c);
     Engine::SafeCall(c, "OnEnable", [](Component* x) { x->OnEnable(); });
   }
 }
@@ -124,6 +125,7 @@ void Object::Activate(Component* c) {
 void Object::Deactivate(Component* c) {
   if (!c->enableNotified_) return;
   c->enableNotified_ = false;
+  Engine::Get().NoteRunState(c);
   Engine::SafeCall(c, "OnDisable", [](Component* x) { x->OnDisable(); });
 }
 

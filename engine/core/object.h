@@ -89,8 +89,10 @@ class Component : public Lifetime {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions only note that the class has none, so the engine stops calling them;
+  // an override must not call them (an intermediate class's own override is fine).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -104,6 +106,7 @@ class Component : public Lifetime {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  bool noUpdate_ = false, noLateUpdate_ = false;
   int registryIndex_ = -1;
 };
 

@@ -232,6 +232,7 @@ class Game {
 
   // One game of the setup's level, between two idle scenes.
   void Run(eng::Engine& engine, GameResult& out) {
+    const double begin = engine.time().time;
     Attach(engine);
     out_ = &out;
     if (setup_.levelData || ShippedLevelOk()) {
@@ -241,6 +242,7 @@ class Game {
       watcher_.Forget();
     }
     Detach();
+    out.simulatedSeconds = engine.time().time - begin;
   }
 
   // Campaigns drive the pieces themselves: attach, enter the first level, then one attempt

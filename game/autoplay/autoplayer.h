@@ -55,7 +55,8 @@ struct GameResult {
   int boostsMade = 0;
   int boostsFired = 0;
   int revives = 0;       // times the game went on after a failure (coins or an advert)
-  double gameSeconds = 0;
+  double gameSeconds = 0;       // of play: from the ready dialog's play button to the end
+  double simulatedSeconds = 0;  // every frame stepped for the game: loading, build, play, win
   double wallMs = 0;
   std::vector<Move> played;
   nlohmann::json board;  // with dumpBoard: the final grid, score, steps and goals

@@ -16,7 +16,12 @@ void LevelContext::PostScore(const std::string& path, const std::string& json, S
 
 const LevelContext& ActiveLevelContext() {
   static const LevelContext kNone;  // never changes: silent, no poster, the full screen
+  // Asked on every fall and clear: the scope found last is kept while it stays live, instead
+  // of searching every loaded scene each time (only one level scene is loaded at a time).
+  static eng::Handle<LevelScope> last;
+  if (LevelScope* s = last.get(); s && s->isActiveAndEnabled() && s->gameObject()->scene()) return s->context;
   auto* scope = eng::Object::FindObjectOfType<LevelScope>();
+  last = scope;
   return scope ? scope->context : kNone;
 }
 

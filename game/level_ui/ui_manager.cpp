@@ -205,15 +205,15 @@ void UIManager::OnSettingMenu(EventParam) {
 }
 
 void UIManager::OpenShop(int itemType, int boosterType) {
-  eng::Resources* res = eng::TryRes();
-  if (!res || (!res->HasTemplate(shopDialog) && res->FindFile(shopDialog, {".json"}).empty())) {
-    // Stand-in until the shop dialog exists: the player is told, nothing is sold.
-    if (FloatingWindow* f = FloatingWindow::Instance()) f->Show(LocalizationManager::GetTextByTag("shop_not_open"));
-    lastShopRequest = {(ShopItemType)itemType, (BoostType)boosterType, 1};
+  lastShopRequest = {(ShopItemType)itemType, (BoostType)boosterType, 1};
+  if (container)
+    for (auto& c : container->children())
+      if (c->name() == "ShopDialog" && !c->IsDestroying()) return;  // one at a time
+  if (!shopOpener) {
+    eng::Log::Error("UIManager: this level has no shop; nothing sold");
     return;
   }
-  lastShopRequest = {(ShopItemType)itemType, (BoostType)boosterType, 1};
-  Open(shopDialog);
+  shopOpener(container, lastShopRequest);
 }
 
 void UIManager::OnBuyBooster(EventParam p) {

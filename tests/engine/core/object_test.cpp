@@ -161,6 +161,58 @@ TEST_F(CoreTest, ComponentAddedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(g_log, (Log_{"spawned.Awake", "spawned.OnEnable", "spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
 }
 
+namespace {
+// Only Start and LateUpdate of its own: the engine skips its Update after the first frame.
+class StartOnly : public Component {
+ public:
+  void Start() override { g_log.push_back(name() + ".Start"); }
+  void LateUpdate() override { g_log.push_back(name() + ".LateUpdate"); }
+};
+// Update through an intermediate class that overrides it; the derived class adds nothing.
+class Middle : public Component {
+ protected:
+  void Update() override { g_log.push_back(name() + ".Update"); }
+};
+class Leaf : public Middle {};
+// Enables another object's component from its Update (later in the same pass).
+class Enabler : public Component {
+ public:
+  Component* target = nullptr;
+  void Update() override {
+    if (target && !target->enabled()) target->SetEnabled(true);
+  }
+};
+}  // namespace
+
+TEST_F(CoreTest, ComponentsWithoutUpdateStillStartAndOthersKeepTheirOrder) {
+  Object* s = Object::Create("s");
+  s->AddComponent<StartOnly>();
+  Object::Create("l")->AddComponent<Leaf>();
+  Object::Create("r")->AddComponent<Recorder>();
+  engine.Step();
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"r.Awake", "r.OnEnable", "s.Start", "r.Start", "l.Update", "r.Update", "s.LateUpdate",
+                         "r.LateUpdate", "l.Update", "r.Update", "s.LateUpdate", "r.LateUpdate"}));
+
+  // Deactivated and activated again, a skipped Update stays skipped; the rest resume in place.
+  g_log.clear();
+  s->SetActive(false);
+  s->SetActive(true);
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"l.Update", "r.Update", "s.LateUpdate", "r.LateUpdate"}));
+
+  // Enabled again from an earlier component's Update: it updates in that same pass.
+  auto* e = Object::Create("e")->AddComponent<Enabler>();
+  auto* late = Object::Create("late")->AddComponent<Recorder>();
+  engine.Step();
+  g_log.clear();
+  late->SetEnabled(false);
+  e->target = late;
+  engine.Step();
+  EXPECT_EQ(g_log, (Log_{"late.OnDisable", "l.Update", "r.Update", "late.OnEnable", "late.Update", "s.LateUpdate",
+                         "r.LateUpdate", "late.LateUpdate"}));
+}
+
 TEST_F(CoreTest, PauseAndQuitNotices) {
   Object::Create("a")->AddComponent<Recorder>();
   Object* off = Object::Create("off");
