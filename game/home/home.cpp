@@ -23,6 +23,7 @@
 #include "game/meta/health_system.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
+#include "game/shop/shop_dialog.h"
 #include "game/toolkit/audio/audio_player.h"
 #include "game/toolkit/dialog/dialog_manager.h"
 #include "game/toolkit/dialog/floating_window.h"
@@ -161,6 +162,13 @@ void BottomBar::Start() {
   if (SlideContent) SlideContent->PageTo(currentPageIndex);
 }
 
+void BottomBar::OnEnable() {
+  // The shop dialog's coin item leads to the shop page (page 0).
+  HomeShopPage::Register(this, [this] { ClickButton(0); });
+}
+
+void BottomBar::OnDisable() { HomeShopPage::Unregister(this); }
+
 void BottomBar::Update() {
   // Desktop habit: the arrow keys turn the pages, unless a dialog has the screen.
   auto& in = eng::Engine::Get().input();
@@ -222,10 +230,11 @@ void TopBar::ShowShopDialog(int itemIndex) {
   ShopItemWrap wrap;
   wrap.shopItemType = (ShopItemType)itemIndex;
   wrap.count = wrap.shopItemType == ShopItemType::Health ? 1 : 30;
-  lastShopRequest = wrap;
-  ++shopRequests;
-  // Stand-in until the shop dialog lands: the request is kept and the player told.
-  Notice("shop_not_open");
+  Object* parent = gameObject()->parent() ? gameObject()->parent() : gameObject();
+  if (ShopDialog* d = OpenShopDialog(parent, wrap, false)) {
+    d->gameObject()->localScale = {1, 1, 1};
+    d->gameObject()->localPosition = {0, 0, 0};
+  }
 }
 
 void TopBar::Describe(eng::ClassBuilder<TopBar>& b) {

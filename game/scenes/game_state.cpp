@@ -8,6 +8,7 @@
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"
+#include "game/level_ui/guide.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_manager.h"
@@ -33,12 +34,18 @@ nlohmann::json Centre(const eng::ui::Button* button) {
 }
 
 // The dialog a player must answer first, if any, and where its way on is: the ready dialog's
-// play button, or the close button of the theme choice a new player meets first.
+// play button, the tutorial's target, or the close button of the theme choice a new player meets first.
 nlohmann::json TopDialog() {
   if (auto* ui = eng::Object::FindObjectOfType<UIManager>())
     if (eng::Object* top = ui->TopDialog()) {
       nlohmann::json d = {{"name", top->name()}, {"button", nullptr}};
       if (auto* ready = top->GetComponent<level::ReadyDialog>()) d["button"] = Centre(ready->PlayButton);
+      // The tutorial's way on: its target once the hand shows, or anywhere on a page without one.
+      if (auto* guide = top->GetComponent<Guide>()) {
+        if (guide->targetShown()) d["button"] = Centre(guide->pointerButton);
+        else if (guide->clickToSkip)
+          if (eng::Object* bg = top->Find("Background")) d["button"] = Centre(bg->GetComponent<eng::ui::Button>());
+      }
       return d;
     }
   auto* theme = eng::Object::FindObjectOfType<ThemeDialog>();

@@ -13,6 +13,7 @@
 #include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/game_bottom.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/guide.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_effect_manager.h"
@@ -103,6 +104,7 @@ void RegisterLayoutClasses() {
   Register<Fireworks>();
   Register<UIEffectManager>();
   Register<GameBottom>();
+  Register<Guide>();
   // Counters, bars and the reward pieces.
   Register<NumberScaleAnim>();
   Register<IntNumberDisplayer>();

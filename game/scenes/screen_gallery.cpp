@@ -31,7 +31,8 @@ class GalleryView : public eng::Component {
     Make();
   }
   void LateUpdate() override {
-    if (!instance_ || sampled_) return;
+    // The frame the template is made in its parts have not started yet; they start the next.
+    if (!instance_ || sampled_ || ++framesSinceMade_ < 2) return;
     sampled_ = true;
     std::vector<std::string> errors;
     eng::layout::ApplySample(instance_.get(), sample_, path_ + eng::layout::kSampleExt, eng::Res(), errors);
@@ -50,7 +51,7 @@ class GalleryView : public eng::Component {
   eng::Handle<eng::Object> instance_;
   nlohmann::json sample_ = nlohmann::json::object();
   bool made_ = false, sampled_ = false;
-  int waited_ = 0;
+  int waited_ = 0, framesSinceMade_ = 0;
 };
 
 void ShowError(eng::Object* parent, const std::string& message) {

@@ -428,17 +428,7 @@ void DrawInterface(const std::string& root) {
     cairo_line_to(cr, 69, 34);
     cairo_stroke(cr);
   });
-  Picture(root, kDir + "lock", 96, 96, [](cairo_t* cr) {
-    cairo_arc(cr, 48, 40, 22, M_PI, 2 * M_PI);
-    Set(cr, Hex(0xcfd8dc));
-    cairo_set_line_width(cr, 10);
-    cairo_stroke(cr);
-    RoundRect(cr, 18, 40, 60, 46, 10);
-    FillVertical(cr, 40, 86, Hex(0xffd54f), Hex(0xe09b12), true);
-    Set(cr, Hex(0x8d5a00));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-  });
+  Picture(root, kDir + "lock", 96, 96, [](cairo_t* cr) { Padlock(cr, 18, 40, 60, 46, 10, 22, 10, 3); });
   Picture(root, kDir + "firework", 256, 256, [](cairo_t* cr) {
     const unsigned colours[] = {0xffeb3b, 0xff7043, 0x4fc3f7, 0xba68c8, 0x81c784};
     for (int i = 0; i < 24; ++i) {

@@ -19,7 +19,8 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 // gives must be where a drag really moves the hanging tile.
 TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   tf::test::Harness h;
-  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(1)));
+  // Level 2: level 1 opens with its tutorial over the board.
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(2)));
   // The attempt starts with a tap on the ready dialog's play button, where the state says it is.
   nlohmann::json s;
   ASSERT_TRUE(h.StepUntil([&] {
@@ -38,7 +39,7 @@ TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   ASSERT_TRUE(h.StepUntil(ready, 5.0)) << s.dump();
   EXPECT_TRUE(Has(s["scenes"], "Russion")) << s["scenes"].dump();
   EXPECT_TRUE(s["dialog"].is_null()) << s["dialog"].dump();
-  EXPECT_EQ(s["level"], 1);
+  EXPECT_EQ(s["level"], 2);
   const auto& b = s["board"];
   ASSERT_EQ(b["columns"].size(), b["cols"].get<size_t>());
   EXPECT_EQ(b["steps"], 0);
