@@ -109,10 +109,27 @@ void PageView::OnDisable() {
 void PageView::Update() {
   // A window resized since: the pages' positions follow.
   RefreshPositions();
-  if (isDrag || !rect) return;
-  startTime += eng::GameTime().deltaTime;
-  const float t = std::min(1.f, startTime * speed);
-  rect->SetHorizontalNormalizedPosition(eng::Lerp(rect->horizontalNormalizedPosition(), targethorizontal, t));
+  if (!isDrag && rect) {
+    startTime += eng::GameTime().deltaTime;
+    const float t = std::min(1.f, startTime * speed);
+    rect->SetHorizontalNormalizedPosition(eng::Lerp(rect->horizontalNormalizedPosition(), targethorizontal, t));
+  }
+  ShowPagesInView();
+}
+
+void PageView::ShowPagesInView() {
+  if (!rect || !rect->content || posList.size() < 2) return;
+  const float step = posList[1] - posList[0];
+  if (step <= 0) return;
+  // A page out of view costs every frame (layout, drawing, its timers): it sleeps until it
+  // comes into view again.
+  const float at = rect->horizontalNormalizedPosition();
+  const auto& pages = rect->content->gameObject()->children();
+  for (size_t i = 0; i < pages.size() && i < posList.size(); ++i) {
+    // The chosen page stays up even before the view has got there.
+    const bool inView = (int)i == curIndex || std::fabs(at - posList[i]) < step * 0.999f;
+    if (pages[i]->activeSelf() != inView) pages[i]->SetActive(inView);
+  }
 }
 
 void PageView::OnBeginDrag() { isDrag = true; }

@@ -50,6 +50,8 @@ class PageView : public eng::Component {
   static int NearestPage(const std::vector<float>& positions, float position);
   // Each page's normalized position from the view's and the content's widths.
   void RefreshPositions();
+  // Pages wholly out of view are made inactive, and made active again as they come into view.
+  void ShowPagesInView();
 
  protected:
   void Awake() override;
