@@ -99,6 +99,22 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+#ifndef __EMSCRIPTEN__
+  // The gallery's sample player (lives, coins) never reaches the player's own save.
+  std::filesystem::path galleryData;
+  if (!opt.screen.empty() && opt.engine.dataDir.empty()) {
+    std::string dir = (std::filesystem::temp_directory_path() / "tilefall-gallery-XXXXXX").string();
+    if (mkdtemp(dir.data())) opt.engine.dataDir = galleryData = dir;
+  }
+  struct RemoveAtExit {
+    const std::filesystem::path& dir;
+    ~RemoveAtExit() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } removeGalleryData{galleryData};
+#endif
+
   auto engine = eng::CreateEngine(opt.engine);
   if (opt.now) tf::ApplyStartTime(engine->clock(), *opt.now);
   if (!opt.lang.empty()) {
@@ -116,7 +132,8 @@ int main(int argc, char** argv) {
   tf::RegisterBoardGalleryScenes(engine->scenes());
   // A normal start opens the loading screen; --scene starts the same flow from another scene,
   // and --level or --level-file alone opens that level; --screen shows one template alone.
-  if (!opt.screen.empty()) tf::RegisterScreenGallery(*engine, opt.screen);
+  // Over a data directory of its own the gallery shows the sample's player, else the player's.
+  if (!opt.screen.empty()) tf::RegisterScreenGallery(*engine, opt.screen, cli.options->engine.dataDir.empty());
   const bool levelAsked = opt.level > 0 || !opt.levelFile.empty();
   const std::string start = !opt.screen.empty() ? tf::kScreenGalleryScene
                             : !opt.scene.empty()  ? opt.scene

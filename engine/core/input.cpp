@@ -7,6 +7,8 @@ void Input::BeginFrame() {
   frameEvents_.clear();
   keysDown_.clear();
   keysUp_.clear();
+  wheel_ = wheelQueue_;
+  wheelQueue_ = {};
   // A release last frame ends the gesture the interface may have captured.
   if (!held_) captured_ = false;
   for (auto& e : queue_) {

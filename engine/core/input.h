@@ -20,6 +20,8 @@ class Input {
   // Queue side (backends, tests).
   void QueuePointer(PointerEvent e) { queue_.push_back(e); }
   void QueueKey(int key, bool down) { keyQueue_.push_back({key, down}); }
+  // Mouse wheel turns (x, y; positive y away from the player), at the pointer's position.
+  void QueueWheel(Vec2 turns) { wheelQueue_ = wheelQueue_ + turns; }
   void SetTouchCount(int n) { touchCount_ = n; }
 
   // Frame side.
@@ -35,6 +37,8 @@ class Input {
   bool GetKeyUp(int key) const { return keysUp_.count(key) > 0; }
   // Events applied this frame, in order (the interface routes them).
   const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
+  // Wheel turns this frame (zero when the wheel did not move).
+  Vec2 wheelDelta() const { return wheel_; }
 
   // The interface takes the pointer first: while captured, the world sees no press.
   void SetCapturedByInterface(bool c) { captured_ = c; }
@@ -49,6 +53,7 @@ class Input {
   std::set<int> keys_, keysDown_, keysUp_;
   bool down_ = false, up_ = false, held_ = false, captured_ = false;
   Vec2 position_{};
+  Vec2 wheelQueue_{}, wheel_{};
   int touchCount_ = 0;
 };
 

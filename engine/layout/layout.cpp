@@ -299,6 +299,7 @@ bool ApplySample(Object* root, const nlohmann::json& sample, const std::string& 
   InstanceBinder binder(root, Template{"", file, {}, {}, {}});
   binder.resources = &res;
   for (auto& [path, sets] : sample.items()) {
+    if (IsSampleSetting(path)) continue;  // for the program showing the sample, not a node
     Object* o = path.empty() ? root : root->Find(path);
     if (!o) {
       errors.push_back(Where(file, path) + "no such node in the template");

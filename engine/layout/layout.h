@@ -64,6 +64,9 @@ Object* Instantiate(const Template& t, Object* parent, Resources& res, std::stri
 
 // Sets values on an instance from a sample document: {"Node/Path": {"active": false,
 // "Text": {"text": "..."}}}; "" is the root. Used by the gallery; errors name the file and node.
+// Keys starting with '@' are settings for the program that shows the sample (the game's
+// gallery sets up its player from "@player") and are skipped here.
+inline bool IsSampleSetting(const std::string& key) { return !key.empty() && key[0] == '@'; }
 bool ApplySample(Object* root, const nlohmann::json& sample, const std::string& file, Resources& res,
                  std::vector<std::string>& errors);
 

@@ -58,11 +58,13 @@ void EventSystem::SetSelected(Object* o) {
 
 void EventSystem::OnBeginFrame() {
   const auto& events = Engine::Get().input().frameEvents();
-  if (events.empty()) return;
+  const Vec2 wheel = Engine::Get().input().wheelDelta();
+  if (events.empty() && wheel == Vec2{}) return;
   // Hit tests see this frame's rectangles.
   items_ = CollectInterface();
   itemsFresh_ = true;
   for (const auto& e : events) Route(e);
+  if (wheel != Vec2{}) RouteWheel(wheel);
   itemsFresh_ = false;
   items_.clear();
 }
@@ -151,6 +153,25 @@ void EventSystem::Route(const PointerEvent& e) {
       drag_.reset();
       return;
     }
+  }
+}
+
+void EventSystem::RouteWheel(Vec2 turns) {
+  if (overlayCaptures_) return;
+  Vec2 at = Engine::Get().input().pointerPosition();
+  Graphic* g = RaycastTop(at);
+  if (!g) return;
+  PointerEventData d;
+  d.position = d.pressPosition = at;
+  d.hit = g->gameObject();
+  d.scrollDelta = turns;
+  // The nearest scroll view under the pointer that can move that way takes it.
+  for (Object* o = g->gameObject(); o && !d.used; o = o->parent()) {
+    Object* owner = nullptr;
+    PointerHandler* h = FindHandler(o, PointerHandler::kScroll, &owner);
+    if (!h || !owner) return;
+    if (h->IsInteractable()) h->OnScroll(d);
+    o = owner;
   }
 }
 

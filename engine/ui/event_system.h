@@ -17,6 +17,8 @@ struct PointerEventData {
   Object* hit = nullptr;           // the graphic's object under the pointer now
   bool dragging = false;
   bool eligibleForClick = false;
+  Vec2 scrollDelta;   // wheel turns (positive y away from the player)
+  bool used = false;  // a handler took the wheel; the ones above it do not see it
 };
 
 // Components that want pointer events derive from this and say which ones in handles().
@@ -24,7 +26,7 @@ struct PointerEventData {
 // parents, that handles that kind.
 class PointerHandler {
  public:
-  enum : int { kDown = 1, kUp = 2, kClick = 4, kDrag = 8 /* begin, drag and end */, kSelect = 16 };
+  enum : int { kDown = 1, kUp = 2, kClick = 4, kDrag = 8 /* begin, drag and end */, kSelect = 16, kScroll = 32 };
   virtual ~PointerHandler() = default;
   virtual int handles() const = 0;
   virtual void OnPointerDown(PointerEventData&) {}
@@ -35,6 +37,8 @@ class PointerHandler {
   virtual void OnBeginDrag(PointerEventData&) {}
   virtual void OnDrag(PointerEventData&) {}
   virtual void OnEndDrag(PointerEventData&) {}
+  // The mouse wheel over it; set `used` when it moved something, else its parents get it.
+  virtual void OnScroll(PointerEventData&) {}
   // Keyboard focus (input fields): selected on a press, deselected by a press elsewhere.
   virtual void OnSelect() {}
   virtual void OnDeselect() {}
@@ -80,6 +84,7 @@ class EventSystem : public EngineService {
 
  private:
   void Route(const PointerEvent& e);
+  void RouteWheel(Vec2 turns);
   std::vector<UiDrawItem> items_;
   Handle<Object> press_, drag_, selected_;
   PointerEventData data_;

@@ -114,10 +114,37 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
   onEndDrag.Invoke(e);
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  if (!content || !isActiveAndEnabled() || dragging_) return;
+  Vec2 turns = e.scrollDelta;
+  if (horizontal && !vertical && turns.x == 0) turns.x = -turns.y;
+  Vec2 delta{0, 0};
+  // Away from the player shows what is above (and to the left): the content moves down (right).
+  if (vertical) delta.y = -turns.y * scrollSensitivity;
+  if (horizontal) delta.x = -turns.x * scrollSensitivity;
+  if (delta == Vec2{}) return;
+  Refresh();
+  // Never past an end (nor further past one it was pulled over).
+  Rect c = contentBounds(), v = viewBounds();
+  for (int a = 0; a < 2; ++a) {
+    float& d = At(delta, a);
+    if (d > 0) d = std::min(d, std::max(0.f, At(v.min(), a) - At(c.min(), a)));
+    else if (d < 0) d = std::max(d, std::min(0.f, At(v.max(), a) - At(c.max(), a)));
+  }
+  Vec2 before = content->anchoredPosition;
+  Vec2 pos = before + delta;
+  velocity_ = {};
+  if (pos == before) return;
+  SetContentAnchoredPosition(pos);
+  e.used = true;
+}
+
 void ScrollRect::LateUpdate() {
   if (!content) return;
   float dt = GameTime().unscaledDeltaTime;
   if (dt <= 0) return;
+  // Game code may have moved the content since the canvas last placed it.
+  Refresh();
   Vec2 offset = CalculateOffset({});
   if (!dragging_ && (offset != Vec2{} || velocity_ != Vec2{})) {
     Vec2 pos = content->anchoredPosition;
@@ -186,6 +213,7 @@ void ScrollRect::Describe(ClassBuilder<ScrollRect>& b) {
       .Field("elasticity", &ScrollRect::elasticity)
       .Field("inertia", &ScrollRect::inertia)
       .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
       .EventField("onValueChanged", &ScrollRect::onValueChanged);
 }
 

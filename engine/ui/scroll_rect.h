@@ -16,6 +16,7 @@ class ScrollRect : public Component, public PointerHandler {
   float elasticity = 0.1f;        // seconds to spring back
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
+  float scrollSensitivity = 80;     // units per wheel notch
 
   Event<Vec2> onValueChanged;  // the normalised position
   Event<const PointerEventData&> onBeginDrag, onDrag, onEndDrag;
@@ -37,11 +38,14 @@ class ScrollRect : public Component, public PointerHandler {
   Rect contentBounds();
   Rect viewBounds();
 
-  int handles() const override { return kDrag; }
+  int handles() const override { return kDrag | kScroll; }
   void OnInitializePotentialDrag(PointerEventData&) override { velocity_ = {}; }
   void OnBeginDrag(PointerEventData&) override;
   void OnDrag(PointerEventData&) override;
   void OnEndDrag(PointerEventData&) override;
+  // The wheel scrolls along the view's axis (a horizontal-only view takes the vertical wheel
+  // too), stopping at the ends.
+  void OnScroll(PointerEventData&) override;
 
  protected:
   void LateUpdate() override;

@@ -442,6 +442,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         x = -x;
         y = -y;
       }
+      in.QueueWheel({x, y});
       mouseWheel.Invoke(x, y);
       break;
     }

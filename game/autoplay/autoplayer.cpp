@@ -29,6 +29,7 @@
 #include "game/board/level_context.h"
 #include "game/board/score.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/guide.h"
 #include "game/level_ui/level_services.h"
 #include "game/meta/health_system.h"
 #include "game/persistence/game_data_manager.h"
@@ -378,6 +379,11 @@ class Game {
       if (!ReadyForMove()) {
         // A level that unlocks a theme announces it first: autoplay keeps the player's theme.
         if (auto* n = eng::Object::FindObjectOfType<NewThemeDialog>(); n && !n->closing()) n->Hide();
+        // The tutorial's pages: its target tapped, or a page without one turned.
+        if (auto* g = eng::Object::FindObjectOfType<Guide>()) {
+          if (g->clickToSkip) g->GuideBGClick();
+          else if (g->targetShown()) g->GuideButtonClick();
+        }
         Step();
         continue;
       }
@@ -456,8 +462,10 @@ class Game {
     return true;
   }
 
+  // The player's move: the board takes input and no tutorial page holds the pointer.
   bool ReadyForMove() const {
-    return !board_->gameOver && board_->InputAllowed() && board_->activeMahjong && !board_->IsBoosterMode();
+    return !board_->gameOver && board_->InputAllowed() && board_->activeMahjong && !board_->IsBoosterMode() &&
+           !eng::Object::FindObjectOfType<Guide>();
   }
 
   bool Valid(const Move& m) const {

@@ -836,6 +836,14 @@ Seq<bool> Board::CheckBoostClick(eng::Vec3 worldPos, bool guide) {
   co_return true;
 }
 
+void Board::GuideTap(eng::Vec3 worldPos, std::function<void(bool)> done) { Run(GuideTapSeq(worldPos, std::move(done))); }
+
+Seq<> Board::GuideTapSeq(eng::Vec3 worldPos, std::function<void(bool)> done) {
+  bool boost = co_await CheckBoostClick(worldPos, true);
+  if (!boost) co_await EndAction(worldPos, true);
+  if (done) done(boost);
+}
+
 // Items, bubbles, toys, firing boosts and the boosters: boost_board.cpp.
 
 }  // namespace tf

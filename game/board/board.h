@@ -123,6 +123,10 @@ class Board : public eng::Component {
   void CheckBubble(const std::vector<Mahjong*>& pieces);
   eng::Seq<> CheckToy();
   eng::Seq<bool> CheckBoostClick(eng::Vec3 worldPos, bool guide);
+  // The tutorial's tap at `worldPos`: fires the boost there, else drops the hanging tile into
+  // that column, as the board's own work (it ends cleanly even if the tutorial goes first).
+  // `done` hears whether a boost was fired, once the move is over.
+  void GuideTap(eng::Vec3 worldPos, std::function<void(bool boost)> done);
   eng::Seq<> MakeBoost(Boost* boost, bool final);
   eng::Seq<> ClearBoost();
   eng::Seq<> AddBoosterAction(eng::Vec2 screenPos);
@@ -182,6 +186,7 @@ class Board : public eng::Component {
   };
   void Run(eng::Seq<> s);
   eng::Seq<> Held(eng::Seq<> s);
+  eng::Seq<> GuideTapSeq(eng::Vec3 worldPos, std::function<void(bool)> done);
   eng::Vec3 PointerWorld() const;
   eng::Vec3 ToParent(eng::Vec3 world) const;
   float ColumnX(int col) const;

@@ -32,6 +32,12 @@ int CurrentLevelNumber() {
   return lm ? lm->choice.level : 0;
 }
 
+std::string LevelTitle(int number, const Level* level) {
+  // A level file has no number: it goes by its name.
+  if (number <= 0 && level && !level->name.empty()) return level->name;
+  return std::to_string(number);
+}
+
 bool TakeLifeOrAskForOne() {
   if (svc::TakeLife()) return true;
   EventManager::Emit(events::kBuyHealth);
@@ -83,7 +89,7 @@ void Dialog::RunAction(Seq<> action) {
 void ReadyDialog::SetGameInfo(int index, std::shared_ptr<const Level> L) {
   levelIndex = index;
   level = std::move(L);
-  if (Title) Title->SetText(LocalizationManager::GetTextByTag("level_x_minus", std::to_string(index)));
+  if (Title) Title->SetText(LocalizationManager::GetTextByTag("level_x_minus", LevelTitle(index, level.get())));
   if (!level) return;
   eng::Resources* res = eng::TryRes();
   auto make = [&](Object* parent) -> GoalItem* {
@@ -97,6 +103,8 @@ void ReadyDialog::SetGameInfo(int index, std::shared_ptr<const Level> L) {
       GoalContent c;
       c.target = t;
       g->SetGoalContent(c);
+      // The count is drawn for the dark top bar; on the dialog's light panel it goes dark.
+      if (g->finshedLabel) g->finshedLabel->SetColor(eng::Color::FromRGBA8(90, 58, 30));
     }
   struct Suit {
     bool on;
@@ -222,7 +230,12 @@ Seq<> LevelClearDialog::Claim(int coins, int catCoins, bool rating) {
 }
 
 void LevelClearDialog::NextLevel() {
-  if (leaving_ || !TakeLifeOrAskForOne()) return;
+  if (leaving_) return;
+  // Past the last shipped level (or after a level file) there is nothing to pay a life for: the scene says more are
+  // coming and shows the way home.
+  auto* lm = Object::FindObjectOfType<LevelManager>();
+  const bool nextExists = !lm || (lm->choice.shipped() && !LevelManager::LevelFile(lm->choice.level + 1).empty());
+  if (nextExists && !TakeLifeOrAskForOne()) return;
   leaving_ = true;
   RunAction(Leave(events::kNextLevel));
 }
@@ -364,6 +377,16 @@ void ReadyDialog::Describe(eng::ClassBuilder<ReadyDialog>& b) {
       .Field("Title", &ReadyDialog::Title)
       .Field("PlayButton", &ReadyDialog::PlayButton)
       .Field("goalItemTemplate", &ReadyDialog::goalItemTemplate)
+      // The shipped level shown, read from its file (the gallery's sample sets it).
+      .Accessor<int>(
+          "levelIndex", eng::PropKind::Int,
+          [](ReadyDialog& d, int n) {
+            std::string file = LevelManager::LevelFile(n);
+            LevelParseResult r = file.empty() ? LevelParseResult{} : LoadLevelFile(file);
+            if (r.ok()) d.SetGameInfo(n, std::make_shared<const Level>(std::move(*r.level)));
+            else eng::Log::Error("ReadyDialog: no level " + std::to_string(n) + " to show");
+          },
+          [](const ReadyDialog& d) { return d.levelIndex; })
       .Handler("StartGame", &ReadyDialog::StartGame);
 }
 

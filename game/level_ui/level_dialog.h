@@ -163,6 +163,8 @@ inline constexpr const char* kHomeSceneName = "HomeScene";
 
 // The level the scene plays now.
 int CurrentLevelNumber();
+// What the level's title shows: its number, or a level file's name.
+std::string LevelTitle(int number, const Level* level);
 // A restart or the next level: one life, or "buy-health" and false when none is left.
 bool TakeLifeOrAskForOne();
 

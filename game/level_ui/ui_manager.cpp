@@ -15,6 +15,7 @@
 #include "game/board/score.h"
 #include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/game_bottom.h"
+#include "game/level_ui/guide.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/persistence/game_data_manager.h"
@@ -130,17 +131,22 @@ void UIManager::OnLevelLoaded(EventParam) {
   auto* lm = Object::FindObjectOfType<LevelManager>();
   level = lm ? lm->currentLevel : nullptr;
   const int n = level::CurrentLevelNumber();
-  if (levelIndexLabel) levelIndexLabel->SetText(LocalizationManager::GetTextByTag("level_x_minus", std::to_string(n)));
+  if (levelIndexLabel)
+    levelIndexLabel->SetText(LocalizationManager::GetTextByTag("level_x_minus", level::LevelTitle(n, level.get())));
   if (Object* o = Open(readyDialog))
     if (auto* d = o->GetComponent<level::ReadyDialog>()) d->SetGameInfo(n, level);
 }
 
 void UIManager::OnGameReadyPlay(EventParam) {
   if (level && !level->guideContents.empty()) {
-    if (Object* o = Open(guide)) {
-      (void)o;  // the tutorial overlay binds itself to the board when it starts
-      return;
-    }
+    if (Object* o = Open(guide))
+      if (auto* g = o->GetComponent<Guide>()) {
+        g->board = board;
+        g->MainCamera = MainCamera;
+        g->UICamera = UICamaer;
+        g->SetContent(level->guideContents);
+        return;
+      }
   }
   CheckNewTheme();
 }
@@ -205,15 +211,15 @@ void UIManager::OnSettingMenu(EventParam) {
 }
 
 void UIManager::OpenShop(int itemType, int boosterType) {
-  eng::Resources* res = eng::TryRes();
-  if (!res || (!res->HasTemplate(shopDialog) && res->FindFile(shopDialog, {".json"}).empty())) {
-    // Stand-in until the shop dialog exists: the player is told, nothing is sold.
-    if (FloatingWindow* f = FloatingWindow::Instance()) f->Show(LocalizationManager::GetTextByTag("shop_not_open"));
-    lastShopRequest = {(ShopItemType)itemType, (BoostType)boosterType, 1};
+  lastShopRequest = {(ShopItemType)itemType, (BoostType)boosterType, 1};
+  if (container)
+    for (auto& c : container->children())
+      if (c->name() == "ShopDialog" && !c->IsDestroying()) return;  // one at a time
+  if (!shopOpener) {
+    eng::Log::Error("UIManager: this level has no shop; nothing sold");
     return;
   }
-  lastShopRequest = {(ShopItemType)itemType, (BoostType)boosterType, 1};
-  Open(shopDialog);
+  shopOpener(container, lastShopRequest);
 }
 
 void UIManager::OnBuyBooster(EventParam p) {
@@ -271,8 +277,14 @@ void UIManager::Update() {
   if (in.GetKeyDown(eng::keys::Escape)) OnBack();
   // Enter (or Space, or the pad's A) confirms the ready dialog, as its play button.
   if (in.GetKeyDown(eng::keys::Return) || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::KeypadEnter))
-    if (Object* top = TopDialog())
+    if (Object* top = TopDialog()) {
       if (auto* r = top->GetComponent<level::ReadyDialog>()) r->StartGame();
+      // On the tutorial the key taps the page's target, or turns a page that has none.
+      if (auto* g = top->GetComponent<Guide>()) {
+        if (g->clickToSkip) g->GuideBGClick();
+        else if (g->targetShown()) g->GuideButtonClick();
+      }
+    }
   // The win plays itself out; a tap (or any key that would play) hurries it along.
   if (winRunning_ && !hurrying_ &&
       (in.pointerDown() || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::Return)))

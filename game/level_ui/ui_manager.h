@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +66,12 @@ class UIManager : public eng::Component {
   static constexpr float kHurryTimeScale = 4.f;
   bool hurrying() const { return hurrying_; }
   bool winRunning() const { return winRunning_; }
-  // What the shop was last asked for (the shop dialog reads it; tests too).
+  // What the shop was last asked for (tests read it).
   ShopItemWrap lastShopRequest;
+  // Makes the shop dialog for an item under the dialogs' container. The shop sits above the
+  // level's interface, so the scene that assembles the level sets this.
+  using ShopOpener = std::function<eng::Object*(eng::Object* container, const ShopItemWrap& item)>;
+  static inline ShopOpener shopOpener;
 
   static UIManager* Find();
 

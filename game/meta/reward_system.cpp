@@ -3,6 +3,7 @@
 #include "engine/layout/properties.h"
 #include "engine/seq/seq.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/app/app.h"
 #include "game/meta/meta_events.h"
@@ -95,8 +96,20 @@ ShopItemWrap DescribeReward(const Reward& reward) {
   }
 }
 
+eng::Object* AddRewardAnimationManager::Content() {
+  if (_rewardContent) return _rewardContent;
+  // A canvas of its own over the scenes (below the floating message at 900), or the notices
+  // would be made where nothing draws them.
+  eng::Object* root = eng::Object::Create("RewardTipsCanvas", gameObject());
+  root->AddComponent<eng::ui::Canvas>()->sortingOrder = 890;
+  eng::ui::RectOf(root);
+  _rewardContent = eng::Object::Create("RewardContent", root);
+  eng::ui::RectOf(_rewardContent);
+  return _rewardContent;
+}
+
 void AddRewardAnimationManager::ShowAddOneRewardAnimation(const Reward& reward) {
-  eng::Object* parent = _rewardContent ? _rewardContent : gameObject();
+  eng::Object* parent = Content();
   AddItemTips* tip = nullptr;
   if (tipTemplate) {
     tip = tipTemplate(parent);

@@ -46,13 +46,16 @@ class AddRewardAnimationManager : public MonoSingleton<AddRewardAnimationManager
   static constexpr const char* kTipTemplate = "UI/AddItemTips";
   // Settings: makes one notice under a parent; the layout "UI/AddItemTips" when unset.
   std::function<AddItemTips*(eng::Object* parent)> tipTemplate;
-  eng::Object* _rewardContent = nullptr;  // parent of the notices; the manager's object when unset
+  eng::Object* _rewardContent = nullptr;  // parent of the notices; a canvas of the manager's own when unset
 
   void ShowAddOneRewardAnimation(const Reward& reward);
   // One notice, then 0.8 s, for each reward in order.
   void ShowAddManyRewardAnimation(const std::vector<Reward>& rewards);
 
   static constexpr float kTipInterval = 0.8f;
+
+ private:
+  eng::Object* Content();
 };
 
 }  // namespace tf

@@ -2,11 +2,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/mahjong.h"
 #include "game/board/score.h"
-#include "game/persistence/player_data_storage.h"
+#include "game/level_ui/guide.h"
+#include "game/level_ui/level_dialog.h"
+#include "game/level_ui/setting_menu.h"
+#include "game/level_ui/ui_manager.h"
+#include "game/home/home.h"
+#include "game/map/map.h"
 #include "game/persistence/storage.h"
 
 namespace tf {
@@ -18,6 +25,43 @@ nlohmann::json ScreenPoint(const Board& board, int row, int col) {
   eng::Camera* cam = board.MainCamera ? board.MainCamera : eng::Camera::main();
   eng::Vec3 s = cam ? cam->WorldToScreenPoint(w) : w;
   return {{"x", s.x}, {"y", s.y}};
+}
+
+nlohmann::json Centre(const eng::ui::Button* button) {
+  if (!button || !button->gameObject()->activeInHierarchy()) return nullptr;
+  eng::ui::Rect r = eng::ui::RectOf(button->gameObject())->ScreenRect();
+  return {{"x", r.x + r.width / 2}, {"y", r.y + r.height / 2}};
+}
+
+// The dialog a player must answer first, if any, and where its way on is: the ready dialog's
+// play button, the tutorial's target, or the close button of the theme choice a new player meets first.
+nlohmann::json TopDialog() {
+  if (auto* ui = eng::Object::FindObjectOfType<UIManager>())
+    if (eng::Object* top = ui->TopDialog()) {
+      nlohmann::json d = {{"name", top->name()}, {"button", nullptr}};
+      if (auto* ready = top->GetComponent<level::ReadyDialog>()) d["button"] = Centre(ready->PlayButton);
+      // The tutorial's way on: its target once the hand shows, or anywhere on a page without one.
+      if (auto* guide = top->GetComponent<Guide>()) {
+        if (guide->targetShown()) d["button"] = Centre(guide->pointerButton);
+        else if (guide->clickToSkip)
+          if (eng::Object* bg = top->Find("Background")) d["button"] = Centre(bg->GetComponent<eng::ui::Button>());
+      }
+      return d;
+    }
+  auto* theme = eng::Object::FindObjectOfType<ThemeDialog>();
+  if (theme && theme->gameObject()->activeInHierarchy() && !theme->gameObject()->IsDestroying()) {
+    eng::Object* close = theme->gameObject()->Find("Dialog/Close");
+    return {{"name", "ThemeDialog"}, {"button", Centre(close ? close->GetComponent<eng::ui::Button>() : nullptr)}};
+  }
+  return nullptr;
+}
+
+// The home screen: the level its play button starts and where that button is.
+nlohmann::json HomeScreen() {
+  auto* home = eng::Object::FindObjectOfType<home::Home>();
+  if (!home || !home->gameObject()->activeInHierarchy()) return nullptr;
+  eng::Object* play = home->_homeContentObj ? home->_homeContentObj->Find("Play") : nullptr;
+  return {{"nextLevel", NextLevelToPlay()}, {"play", Centre(play ? play->GetComponent<eng::ui::Button>() : nullptr)}};
 }
 
 }  // namespace
@@ -32,11 +76,13 @@ nlohmann::json GameStateJson() {
   j["scenes"] = std::move(scenes);
   j["frame"] = engine->time().frameCount;
   j["screen"] = {{"width", engine->options().windowWidth}, {"height", engine->options().windowHeight}};
-  j["maxLevel"] = PlayerDataStorage::GetCurrentMaxLevel();
   j["totalScore"] = Storage::Instance().GetInt(kScoreKey, 0);
   // The level being played, or null outside a level.
   auto* lm = eng::Object::FindObjectOfType<LevelManager>();
   j["level"] = lm && lm->choice.shipped() ? nlohmann::json(lm->choice.level) : nlohmann::json(nullptr);
+
+  j["dialog"] = TopDialog();
+  j["home"] = HomeScreen();
 
   Board* board = eng::Object::FindObjectOfType<Board>();
   Score* score = eng::Object::FindObjectOfType<Score>();

@@ -13,6 +13,7 @@
 #include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/game_bottom.h"
 #include "game/level_ui/goal.h"
+#include "game/level_ui/guide.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_effect_manager.h"
@@ -29,6 +30,14 @@
 #include "game/toolkit/localization/localized_text.h"
 #include "game/toolkit/number/int_number_displayer.h"
 #include "game/toolkit/number/progress_bar.h"
+#include "game/shop/shop_ad_entry.h"
+#include "game/shop/shop_dialog.h"
+#include "game/toolkit/scroll/assitance_scroll_rect.h"
+#include "game/toolkit/scroll/content_slide_regulator.h"
+#include "game/toolkit/scroll/recycle_view.h"
+#include "game/toolkit/scroll/say_child_scroll_rect.h"
+#include "game/toolkit/scroll/scroll_view_entry_mover.h"
+#include "game/toolkit/toggle/toggle_button.h"
 #include "game/toolkit/transition/fly_transition.h"
 
 namespace tf {
@@ -95,6 +104,7 @@ void RegisterLayoutClasses() {
   Register<Fireworks>();
   Register<UIEffectManager>();
   Register<GameBottom>();
+  Register<Guide>();
   // Counters, bars and the reward pieces.
   Register<NumberScaleAnim>();
   Register<IntNumberDisplayer>();
@@ -120,6 +130,22 @@ void RegisterLayoutClasses() {
   Register<home::TopBar>();
   Register<home::Home>();
   Register<home::EmptyPage>();
+  // Scroll views and lists.
+  Register<AssitanceScrollRect>();
+  Register<ContentSlideRegulator>();
+  Register<SayChildScrollRect>();
+  Register<UICell>();
+  Register<RecycleView>();
+  Register<ScrollViewEntryMover>();
+  // Toggles and the avatar. The engine's check-box group already has the name "ToggleGroup".
+  Register<ToggleButton>();
+  eng::RegisterComponent<ToggleGroup>("ToggleButtonGroup");
+  Register<SwitchToggle>();
+  Register<Avatar>();
+  // The shop.
+  Register<ShopDialog>();
+  Register<ShopAdEntry>();
+  Register<ShopAdList>();
 }
 
 }  // namespace tf

@@ -34,6 +34,7 @@
 #include "game/level_ui/ui_effect_manager.h"
 #include "game/level_ui/ui_manager.h"
 #include "game/level_ui/top_bar.h"
+#include "game/shop/shop_dialog.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/toolkit/audio/audio_player.h"
 #include "game/services/vibration_controller.h"
@@ -338,6 +339,10 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
       m->board = board;
       m->MainCamera = cam;
       m->levelIndexLabel = topBarTitle;
+      UIManager::shopOpener = [](Object* container, const ShopItemWrap& item) -> Object* {
+        ShopDialog* d = OpenShopDialog(container, item, true);
+        return d ? d->gameObject() : nullptr;
+      };
       if (auto* bar = ui->GetComponentInChildren<GameBottom>()) bar->board = board;
       scope->context.feedback.showFireworksWin = [] { UIEffectManager::ShowFireworksWin(); };
       scope->context.feedback.hideFireworksWin = [] { UIEffectManager::HideFireworksWin(); };

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/app/scene_manager.h"
+#include "game/meta/sample_player.h"
 #include "game/scenes/game_entry.h"
 
 namespace tf {
@@ -21,7 +22,7 @@ namespace {
 // they wake does not overwrite it.
 class GalleryView : public eng::Component {
  public:
-  explicit GalleryView(std::string path) : path_(std::move(path)) {}
+  GalleryView(std::string path, bool samplePlayer) : path_(std::move(path)), samplePlayer_(samplePlayer) {}
 
  protected:
   void Update() override {
@@ -30,7 +31,8 @@ class GalleryView : public eng::Component {
     Make();
   }
   void LateUpdate() override {
-    if (!instance_ || sampled_) return;
+    // The frame the template is made in its parts have not started yet; they start the next.
+    if (!instance_ || sampled_ || ++framesSinceMade_ < 2) return;
     sampled_ = true;
     std::vector<std::string> errors;
     eng::layout::ApplySample(instance_.get(), sample_, path_ + eng::layout::kSampleExt, eng::Res(), errors);
@@ -45,10 +47,11 @@ class GalleryView : public eng::Component {
   }
   void Make();
   std::string path_;
+  bool samplePlayer_;
   eng::Handle<eng::Object> instance_;
   nlohmann::json sample_ = nlohmann::json::object();
   bool made_ = false, sampled_ = false;
-  int waited_ = 0;
+  int waited_ = 0, framesSinceMade_ = 0;
 };
 
 void ShowError(eng::Object* parent, const std::string& message) {
@@ -61,7 +64,7 @@ void ShowError(eng::Object* parent, const std::string& message) {
   t->SetText(message);
 }
 
-void BuildGallery(eng::Scene&, const std::string& path) {
+void BuildGallery(eng::Scene&, const std::string& path, bool samplePlayer) {
   // The normal start underneath: the basic scene's managers (language, dialogs, jobs) are there.
   AddAppStarter();
   eng::Object* root = eng::Object::Create("Gallery");
@@ -73,11 +76,33 @@ void BuildGallery(eng::Scene&, const std::string& path) {
   plain->SetColor(eng::Color::FromRGBA8(70, 82, 100));
   plain->raycastTarget = false;
 
-  root->AddComponent<GalleryView>(path);
+  root->AddComponent<GalleryView>(path, samplePlayer);
 }
 
 void GalleryView::Make() {
   eng::Resources& res = eng::Res();
+  const std::string file = path_ + eng::layout::kSampleExt;
+  if (!res.FindFile(path_, {eng::layout::kSampleExt}).empty()) {
+    try {
+      sample_ = nlohmann::json::parse(res.LoadText(file).value_or("{}"), nullptr, true, true);
+    } catch (const nlohmann::json::exception& ex) {
+      eng::Log::Error("gallery: " + file + " is not valid JSON: " + ex.what());
+      sampled_ = true;
+    }
+  }
+  // The sample's player first, so the template's parts show its balances when they wake. A
+  // sample made for its own player does not belong over the player's real values at all.
+  if (sample_.is_object()) {
+    std::vector<std::string> errors;
+    for (auto& [key, value] : sample_.items())
+      if (eng::layout::IsSampleSetting(key) && key != "@player")
+        errors.push_back(file + ": unknown setting '" + key + "' (there is @player)");
+    if (sample_.contains("@player")) {
+      if (samplePlayer_) ApplySamplePlayer(sample_["@player"], file, errors);
+      else sampled_ = true;
+    }
+    for (const auto& e : errors) eng::Log::Error("gallery: " + e);
+  }
   std::string error;
   eng::Object* instance = res.Instantiate(path_, gameObject(), &error);
   if (!instance) {
@@ -85,20 +110,13 @@ void GalleryView::Make() {
     return;
   }
   instance_ = instance;
-  const std::string file = path_ + eng::layout::kSampleExt;
-  if (res.FindFile(path_, {eng::layout::kSampleExt}).empty()) return;
-  try {
-    sample_ = nlohmann::json::parse(res.LoadText(file).value_or("{}"), nullptr, true, true);
-  } catch (const nlohmann::json::exception& ex) {
-    eng::Log::Error("gallery: " + file + " is not valid JSON: " + ex.what());
-    sampled_ = true;
-  }
 }
 
 }  // namespace
 
-void RegisterScreenGallery(eng::Engine& engine, const std::string& path) {
-  engine.scenes().Register(kScreenGalleryScene, [path](eng::Scene& s) { BuildGallery(s, path); });
+void RegisterScreenGallery(eng::Engine& engine, const std::string& path, bool samplePlayer) {
+  engine.scenes().Register(kScreenGalleryScene,
+                           [path, samplePlayer](eng::Scene& s) { BuildGallery(s, path, samplePlayer); });
 }
 
 std::vector<std::string> ListScreens(const eng::Resources& res) { return res.ListLayouts(); }

@@ -19,7 +19,7 @@ const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tilefall-web-test-'));
 
 let passed = 0, failed = 0;
 function check(ok, what, detail) {
-  if (ok) { passed++; console.log(`  ok    ${what}`); }
+  if (ok) { passed++; console.log(`  ok    ${what}${detail ? ' (' + detail + ')' : ''}`); }
   else { failed++; console.log(`  FAIL  ${what}${detail ? ': ' + detail : ''}`); }
   return ok;
 }
@@ -56,24 +56,47 @@ async function openGame(context, query) {
 
 const state = (page) => page.evaluate(() => (window.Module && Module.tilefallState ? Module.tilefallState() : null));
 
-// Waits until the level is on screen and takes input.
-async function waitForLevel(page, timeoutMs = 60000) {
+const playable = (s) => s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver && !s.dialog;
+
+// Takes the player's way into the level until `until(state)` holds: the home screen's play, the
+// theme choice a new player meets first, the level's ready dialog, each pressed with the given
+// pointer (mouse or finger) where the game says the button is, as a person does.
+async function playOn(page, pointer, until, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
-  let s = null;
+  const next = (s) => (!s ? null : s.dialog ? (s.dialog.button ? { what: s.dialog.name, at: s.dialog.button } : null)
+    : s.home && s.home.play ? { what: 'home', at: s.home.play } : null);
+  let s = null, pressed = '', pressedAt = 0;
   while (Date.now() < end) {
     s = await state(page).catch(() => null);
-    if (s && s.board && s.board.hanging && s.board.inputAllowed && !s.board.gameOver) return s;
+    if (s && until(s)) return s;
+    let t = next(s);
+    // Once per screen, again only if it is still there 3 s later (a press in its entry animation).
+    if (t && (t.what !== pressed || Date.now() - pressedAt > 3000)) {
+      await page.waitForTimeout(600);
+      s = await state(page).catch(() => null);
+      t = next(s);
+      if (t) {
+        const p = await pagePoint(page, s, t.at);
+        await pointer.down(p);
+        await page.waitForTimeout(50);
+        await pointer.up(p);
+        pressed = t.what;
+        pressedAt = Date.now();
+      }
+    }
     await page.waitForTimeout(100);
   }
   throw new Error('the level did not become playable; last state: ' + JSON.stringify(s));
 }
 
+const waitForLevel = (page, pointer) => playOn(page, pointer, playable);
+
 async function waitFor(page, what, cond, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
   let s = null;
   while (Date.now() < end) {
-    s = await state(page);
-    if (cond(s)) return s;
+    s = await state(page).catch(() => null);
+    if (s && cond(s)) return s;
     await page.waitForTimeout(50);
   }
   throw new Error(`${what} did not happen; last state: ${JSON.stringify(s)}`);
@@ -91,7 +114,7 @@ function cellPoint(b, row, col) {
 
 // The player's drag of the hanging tile over a column, with the mouse or a finger.
 async function dropWith(page, pointer, col) {
-  const s = await waitForLevel(page);
+  const s = await waitForLevel(page, pointer);
   const from = await pagePoint(page, s, s.board.hanging);
   const to = await pagePoint(page, s, s.board.columns[col]);
   await pointer.down(from);
@@ -181,16 +204,20 @@ async function main() {
     console.log('desktop browser (mouse):');
     const desk = await browser.newContext({ viewport: { width: 540, height: 960 } });
     desk.baseUrl = baseUrl;
-    let page = await openGame(desk, `?args=--seed%20${SEED}`);
-    let s = await waitForLevel(page);
-    console.log(`  (playable ${Date.now() - started} ms after the page opened)`);
-    check(s.level === 1 && s.maxLevel === 1, 'a new player starts on level 1', JSON.stringify(s));
-    await page.waitForTimeout(2000);  // let the entry animations end, as the desktop's 180 frames do
+    // Straight into level 1, as the desktop's reference picture and winning game were made.
+    let page = await openGame(desk, `?args=--seed%20${SEED}%20--level%201`);
+    let s = await waitFor(page, 'the level\'s ready dialog', (n) => n.dialog && n.dialog.name === 'ReadyDialog', 60000);
+    console.log(`  (ready dialog ${Date.now() - started} ms after the page opened)`);
+    check(s.level === 1 && s.totalScore === 0, 'a new player\'s level 1 opens with its ready dialog',
+      s.level === 1 && s.totalScore === 0 ? undefined : JSON.stringify(s));
+    // The level under its ready dialog, once the entry animations end, as after the desktop's 180 frames.
+    await page.waitForTimeout(2000);
     const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'browser.png') });
     const cmp = await comparePictures(page, shot, fs.readFileSync(nativePng));
     check(cmp.spread > 20, 'the level is drawn (not a blank canvas)', `spread ${cmp.spread.toFixed(1)}`);
-    check(cmp.diff < 12, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
+    check(cmp.diff < 4, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
 
+    s = await waitForLevel(page, mouse(page));
     const before = s.board.stepsLeft;
     s = await dropWith(page, mouse(page), moves[0].col);
     check(s.board.steps === 1 && s.board.stepsLeft === before - 1, 'a mouse drag drops the tile and the steps go down',
@@ -200,15 +227,21 @@ async function main() {
       if (m.kind === 'drop') await dropWith(page, mouse(page), m.col);
       else await tapWith(page, mouse(page), m.row, m.col);
     }
-    s = await waitFor(page, 'the win being saved', (n) => n.maxLevel >= 2, 30000);
-    check(s.maxLevel === 2, 'winning level 1 opens level 2');
+    s = await waitFor(page, 'the win', (n) => n.dialog && n.dialog.name === 'LevelClearDialog', 30000);
+    const won = { level: s.level, totalScore: s.totalScore };
+    check(s.level === 1 && s.totalScore > 0, 'winning level 1 opens its clear dialog and scores', JSON.stringify(won));
     await page.waitForFunction(() => Module.tilefallSaves > 0 && !Module.tilefallSaving(), null, { timeout: 10000 });
 
-    await page.reload();
-    s = await waitForLevel(page);
-    check(s.maxLevel === 2 && s.level === 2 && s.totalScore > 0, 'after a reload the progress is still there',
-      JSON.stringify({ maxLevel: s.maxLevel, level: s.level, totalScore: s.totalScore }));
-    check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | '));
+    // The progress is in the browser's storage: the page opened again as a player opens it
+    // leads home, which offers the next level, with the score kept.
+    await page.goto(`${baseUrl}/?args=--seed%20${SEED}`);
+    s = await waitFor(page, 'the home screen after the reload', (n) => n.home && n.home.play, 60000);
+    check(s.home.nextLevel === 2 && s.totalScore === won.totalScore, 'after a reload home offers level 2 and the saved score',
+      JSON.stringify({ before: won, after: { nextLevel: s.home.nextLevel, totalScore: s.totalScore } }));
+    s = await waitForLevel(page, mouse(page));
+    check(s.level === 2, 'its play button (and the first theme choice) open level 2', `level ${s.level}`);
+    await page.screenshot({ path: path.join(outDir, 'after-reload.png') });
+    check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | ') || undefined);
     await desk.close();
 
     console.log('phone browser (touch):');
@@ -218,15 +251,19 @@ async function main() {
     });
     phone.baseUrl = baseUrl;
     page = await openGame(phone, `?args=--seed%20${SEED}`);
-    s = await waitForLevel(page);
+    const touch = await finger(page);
+    s = await waitFor(page, 'the home screen', (n) => n.home && n.home.play, 60000);
+    check(s.home.nextLevel === 1, 'a new player starts at home with level 1 next', `next ${s.home.nextLevel}`);
+    s = await waitForLevel(page, touch);
+    check(s.level === 1, 'fingers on home, the theme choice and the ready dialog open level 1', `level ${s.level}`);
     const box = await page.locator('#canvas').boundingBox();
     check(Math.abs(box.width / box.height - 9 / 16) < 0.01 && box.width <= 390 + 0.5,
       'the game keeps its portrait shape on the phone', `${box.width}x${box.height}`);
     const left = s.board.stepsLeft;
-    s = await dropWith(page, await finger(page), moves[0].col);
+    s = await dropWith(page, touch, moves[0].col);
     check(s.board.stepsLeft === left - 1, 'a finger drag drops the tile and the steps go down', `steps left ${left} -> ${s.board.stepsLeft}`);
     await page.screenshot({ path: path.join(outDir, 'phone.png') });
-    check(page.errors.length === 0, 'no page errors on the phone', page.errors.join(' | '));
+    check(page.errors.length === 0, 'no page errors on the phone', page.errors.join(' | ') || undefined);
     await phone.close();
   } finally {
     await browser.close();
@@ -236,7 +273,9 @@ async function main() {
 
 main().then(() => {
   console.log(`web: ${passed} passed, ${failed} failed`);
-  if (failed === 0) fs.rmSync(outDir, { recursive: true, force: true });
+  // TILEFALL_WEB_KEEP=1 keeps the pictures of a passing run to look at.
+  if (failed === 0 && !process.env.TILEFALL_WEB_KEEP) fs.rmSync(outDir, { recursive: true, force: true });
+  else console.log(`web: pictures in ${outDir}`);
   process.exit(failed ? 1 : 0);
 }, (e) => {
   console.log(`  FAIL  ${e.message}`);

@@ -173,6 +173,137 @@ void Compose(const std::string& root, const std::string& out, int w, int h,
   });
 }
 
+// The shop's item pictures and icons, the switch and the built-in avatars.
+void DrawShop(const std::string& root) {
+  const std::string dir = "Shop/";
+  // A pile of coins.
+  Picture(root, dir + "shop_coin", 256, 256, [](cairo_t* cr) {
+    const std::pair<double, double> at[] = {{40, 120}, {120, 130}, {80, 60}, {150, 50}, {20, 40}};
+    for (auto [x, y] : at) {
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      Coin(cr, 96, Hex(0xffc93c), Hex(0xc98a00), "$");
+      cairo_restore(cr);
+    }
+  });
+  Picture(root, dir + "shop_health", 256, 256, [](cairo_t* cr) {
+    Heart(cr, 128, 150, 230);
+    FillRadial(cr, 92, 90, 150, Hex(0xff8a80), Hex(0xe53935), true);
+    Set(cr, Hex(0x8e1b1b));
+    cairo_set_line_width(cr, 9);
+    cairo_stroke(cr);
+    cairo_arc(cr, 78, 88, 16, 0, 2 * M_PI);
+    Set(cr, Hex(0xffffff, 0.6));
+    cairo_fill(cr);
+  });
+  // A shop bag: the buy button's icon when it leads to the shop page.
+  Picture(root, dir + "shop_icon", 96, 96, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 7);
+    Set(cr, Hex(0x8a5a2b));
+    cairo_arc(cr, 48, 34, 16, M_PI, 2 * M_PI);
+    cairo_stroke(cr);
+    RoundRect(cr, 14, 32, 68, 56, 10);
+    FillVertical(cr, 32, 88, Hex(0xffb74d), Hex(0xf57c00), true);
+    Set(cr, Hex(0x8a4a00));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  });
+  // A play triangle in a film frame: "watch a video".
+  Picture(root, dir + "video", 96, 96, [](cairo_t* cr) {
+    RoundRect(cr, 8, 18, 80, 60, 12);
+    Set(cr, Hex(0xffffff));
+    cairo_fill(cr);
+    cairo_move_to(cr, 40, 32);
+    cairo_line_to(cr, 62, 48);
+    cairo_line_to(cr, 40, 64);
+    cairo_close_path(cr);
+    Set(cr, Hex(0xf39c12));
+    cairo_fill(cr);
+  });
+  // Description pictures of the shop page's advert entries.
+  Picture(root, dir + "ad_coins", 220, 160, [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i) {
+      cairo_save(cr);
+      cairo_translate(cr, 20 + i * 50, 50 - i * 10);
+      Coin(cr, 96, Hex(0xffc93c), Hex(0xc98a00), "$");
+      cairo_restore(cr);
+    }
+  });
+  Picture(root, dir + "ad_pack", 220, 160, [](cairo_t* cr) {
+    RoundRect(cr, 30, 40, 160, 110, 16);
+    FillVertical(cr, 40, 150, Hex(0x7e57c2), Hex(0x4527a0), true);
+    Set(cr, Hex(0x311b92));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    Set(cr, Hex(0xffd54f));
+    cairo_rectangle(cr, 100, 40, 20, 110);
+    cairo_fill(cr);
+    Star(cr, 110, 36, 30, 13, 5);
+    cairo_fill(cr);
+  });
+  Picture(root, dir + "ad_lives", 220, 160, [](cairo_t* cr) {
+    for (int i = 0; i < 2; ++i) {
+      Heart(cr, 80 + i * 60, 90 - i * 14, 84);
+      FillRadial(cr, 70 + i * 60, 70, 90, Hex(0xff8a80), Hex(0xe53935), true);
+      Set(cr, Hex(0x8e1b1b));
+      cairo_set_line_width(cr, 5);
+      cairo_stroke(cr);
+    }
+  });
+  Picture(root, dir + "discount", 120, 120, [](cairo_t* cr) {
+    Star(cr, 60, 60, 58, 46, 14);
+    Set(cr, Hex(0xe0483e));
+    cairo_fill(cr);
+  });
+  Picture(root, dir + "entry_bg", 240, 240, [](cairo_t* cr) {
+    Panel(cr, 240, 240, Hex(0xfffdf5), Hex(0xf7e7c6), Hex(0xc99a5b));
+  });
+  // The sliding switch: a track and its knob.
+  Picture(root, kDir + "switch_track", 200, 100, [](cairo_t* cr) {
+    RoundRect(cr, 4, 6, 192, 88, 44);
+    FillVertical(cr, 6, 94, Hex(0x6d5a4a), Hex(0x8d7a6a), true);
+    Set(cr, Hex(0x3e2f24));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  });
+  Picture(root, kDir + "switch_on", 200, 100, [](cairo_t* cr) {
+    RoundRect(cr, 4, 6, 192, 88, 44);
+    FillVertical(cr, 6, 94, Hex(0x66bb6a), Hex(0x388e3c), true);
+    Set(cr, Hex(0x1b5e20));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  });
+  Picture(root, kDir + "switch_knob", 96, 96, [](cairo_t* cr) {
+    cairo_arc(cr, 48, 52, 40, 0, 2 * M_PI);
+    Set(cr, Hex(0x000000, 0.3));
+    cairo_fill(cr);
+    cairo_arc(cr, 48, 48, 40, 0, 2 * M_PI);
+    FillRadial(cr, 40, 36, 46, Hex(0xffffff), Hex(0xdfe3e8), true);
+    Set(cr, Hex(0x9aa3ad));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  });
+  // Built-in avatars: a face on a coloured disc, one colour each.
+  const unsigned colours[] = {0x5c7ea8, 0xe0483e, 0x4caf50, 0xf39c12, 0x7e57c2, 0x26a69a, 0xd46a8c, 0x8d6e63};
+  for (int i = 0; i < 8; ++i)
+    Picture(root, "Avatar/" + std::to_string(i + 1), 160, 160, [c = colours[i], i](cairo_t* cr) {
+      cairo_arc(cr, 80, 80, 76, 0, 2 * M_PI);
+      FillRadial(cr, 60, 50, 100, Lighter(Hex(c), 0.3), Hex(c), true);
+      Set(cr, Darker(Hex(c), 0.4));
+      cairo_set_line_width(cr, 6);
+      cairo_stroke(cr);
+      Set(cr, Hex(0xffffff));
+      cairo_arc(cr, 56, 70, 10, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_arc(cr, 104, 70, 10, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_set_line_width(cr, 8);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_arc(cr, 80, 92, 28, 0.15 * M_PI + i * 0.01, 0.85 * M_PI);
+      cairo_stroke(cr);
+    });
+}
+
 }  // namespace
 
 void DrawInterface(const std::string& root) {
@@ -374,6 +505,7 @@ void DrawInterface(const std::string& root) {
       (void)put;
     });
   }
+  DrawShop(root);
 }
 
 }  // namespace texgen

@@ -26,12 +26,16 @@ void OfflineManager::HandleApplicationQuit() {
 }
 
 void OfflineManager::Leave() {
+  // A pause and then a quit are one time away, counted from the pause.
+  if (away_) return;
+  away_ = true;
   model_->OfflineTime.SetValue(model_->OfflineTime.Value() + 1);
   model_->LastOffLineTimeStamp.SetValue(TimeItem::Now());
   LDebug::Log("OfflineManager", "OfflineManager: Add off line.");
 }
 
 void OfflineManager::Return() {
+  away_ = false;
   int now = TimeItem::Now();
   model_->LastBackTimeStamp = now;
   model_->LastOffLineDuration = (int)((long long)now - model_->LastOffLineTimeStamp.Value());

@@ -28,6 +28,7 @@ class OfflineManager : public MonoSingleton<OfflineManager> {
   void Leave();
   void Return();
   std::unique_ptr<OfflineManagerModel> model_;
+  bool away_ = false;
 };
 
 }  // namespace tf

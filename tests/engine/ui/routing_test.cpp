@@ -273,6 +273,61 @@ TEST_F(Scrolling, DraggingFromAButtonScrollsInsteadOfClicking) {
   EXPECT_LT(content->anchoredPosition.y, 200);
 }
 
+TEST_F(Scrolling, TheWheelScrollsTheViewUnderThePointerAndStopsAtTheEnds) {
+  Input& in = h.engine().input();
+  auto wheel = [&](float y) {
+    in.QueueWheel({0, y});
+    h.Step();
+  };
+  h.PointerMove({540, 960});
+  h.Step();
+  wheel(-1);  // towards the player: further down the list
+  EXPECT_NEAR(content->anchoredPosition.y, scroll->scrollSensitivity, 0.01);
+  wheel(-3);
+  EXPECT_NEAR(content->anchoredPosition.y, 4 * scroll->scrollSensitivity, 0.01);
+  wheel(-20);
+  EXPECT_NEAR(content->anchoredPosition.y, 600, 0.01);  // the bottom, not past it
+  h.Step(30);
+  EXPECT_NEAR(content->anchoredPosition.y, 600, 0.01);
+  wheel(2.5f);
+  EXPECT_NEAR(content->anchoredPosition.y, 600 - 2.5f * scroll->scrollSensitivity, 0.01);
+  wheel(50);
+  EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01);
+  // Away from the view the wheel moves nothing.
+  h.PointerMove({100, 100});
+  h.Step();
+  wheel(-2);
+  EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01);
+}
+
+TEST_F(Scrolling, AViewThatCannotMoveThatWayLeavesTheWheelToTheOneAroundIt) {
+  // A horizontal strip inside the vertical list, already at its left end.
+  auto* inner = MakeRect(content->gameObject(), "Strip", {400, 200}, {0, -100}, {0.5f, 1});
+  inner->gameObject()->AddComponent<ui::Image>();
+  auto* strip = inner->gameObject()->AddComponent<ScrollRect>();
+  strip->vertical = false;
+  auto* row = MakeRect(inner->gameObject(), "Row", {1200, 200}, {}, {0, 0.5f});
+  row->pivot = {0, 0.5f};
+  strip->content = row;
+  h.Step();
+  h.PointerMove({540, 860});  // over the strip (y 760..960 on screen)
+  h.Step();
+  h.engine().input().QueueWheel({0, 1});  // away: the strip is at its start, the list at its top
+  h.Step();
+  EXPECT_NEAR(row->anchoredPosition.x, 0, 0.01);
+  EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01);
+  h.engine().input().QueueWheel({0, -1});  // towards: the strip moves on, the list stays
+  h.Step();
+  EXPECT_NEAR(row->anchoredPosition.x, -strip->scrollSensitivity, 0.01);
+  EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01);
+  h.engine().input().QueueWheel({0, -100});  // the strip reaches its end; the rest is not passed on
+  h.Step();
+  EXPECT_NEAR(row->anchoredPosition.x, -800, 0.01);
+  h.engine().input().QueueWheel({0, -1});  // at its end: now the list scrolls
+  h.Step();
+  EXPECT_NEAR(content->anchoredPosition.y, scroll->scrollSensitivity, 0.01);
+}
+
 TEST_F(Scrolling, ContentDestroyedLeavesAnEmptyView) {
   Object::Destroy(content->gameObject());
   h.Step();

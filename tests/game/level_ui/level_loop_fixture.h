@@ -15,7 +15,12 @@
 #include "game/board/board.h"
 #include "game/board/level_manager.h"
 #include "game/board/score.h"
+#include "engine/core/keys.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game/level_ui/game_bottom.h"
+#include "game/level_ui/guide.h"
+#include "game/toolkit/localization/localization_manager.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/ui_manager.h"
@@ -69,9 +74,13 @@ class LevelLoop : public ::testing::Test {
   void Play() {
     auto* ready = Find<level::ReadyDialog>();
     ASSERT_TRUE(ready);
+    const int starts = log->Count(events::kStartGame);
     Press(ready, "Dialog/Play");
-    ASSERT_EQ(log->Count(events::kStartGame), 1) << "play did not start the game";
-    ASSERT_TRUE(harness->StepUntil([&] { return !board->gameOver && board->InputAllowed() && board->activeMahjong; }, 30.0));
+    ASSERT_EQ(log->Count(events::kStartGame), starts + 1) << "play did not start the game";
+    // Play is on once the tile hangs: the player's, or the tutorial's on a tutorial level.
+    ASSERT_TRUE(harness->StepUntil([&] {
+      return !board->gameOver && board->activeMahjong && (board->InputAllowed() || Find<Guide>());
+    }, 30.0));
     ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() == nullptr; }, 2.0));
   }
   template <class T> T* Find() const { return eng::Object::FindObjectOfType<T>(); }

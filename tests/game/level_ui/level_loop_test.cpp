@@ -169,3 +169,131 @@ TEST_F(LevelLoop, RetriesArePaidWithALife) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+eng::Vec2 CellOnScreen(Board* b, int row, int col) {
+  eng::Vec3 s = eng::Camera::main()->WorldToScreenPoint(b->GetPositionOfBoard(row, col));
+  return {s.x, s.y};
+}
+
+// Level 1's two pages: the hand over the cell to drop into, shown a second after the page;
+// presses elsewhere go nowhere; a tap on the target drops the hanging tile into that column
+// as a real move; the second page frames its cells; the last tap gives the board back.
+TEST_F(LevelLoop, TutorialPagesGuideTheFirstDropsIntoTheirColumns) {
+  Open(1);
+  Play();
+  Guide* g = nullptr;
+  ASSERT_TRUE(harness->StepUntil([&] { return (g = Find<Guide>()) != nullptr; }, 2.0)) << "no tutorial on level 1";
+  EXPECT_EQ(g->index, 0);
+  EXPECT_EQ(g->description->text(), LocalizationManager::GetTextByTag("guide_drag_tile"));
+  EXPECT_FALSE(g->clickToSkip);
+  EXPECT_FALSE(g->targetShown()) << "the hand waits a second";
+  harness->StepSeconds(1.1);
+  ASSERT_TRUE(g->targetShown());
+  harness->Step();
+  auto* target = g->pointerButton->gameObject()->GetComponent<eng::ui::RectTransform>();
+  EXPECT_TRUE(target->ContainsScreenPoint(CellOnScreen(board, 2, 3))) << "the target sits over cell (2, 3)";
+
+  // A press on another column is the overlay's, not the board's.
+  int steps = Find<Score>()->allStep;
+  harness->Drag(CellOnScreen(board, 8, 3), CellOnScreen(board, 8, 0));
+  harness->StepSeconds(1);
+  EXPECT_EQ(Find<Score>()->allStep, steps);
+  EXPECT_EQ(board->mahjongs.Get(2, 0), nullptr);
+
+  const MahjongTypes kind = board->activeMahjong->mahjongTypes;
+  const int number = board->activeMahjong->number;
+  harness->Tap(CellOnScreen(board, 2, 3));
+  g->GuideButtonClick();  // a second tap while the move runs is ignored
+  ASSERT_TRUE(harness->StepUntil([&] { return g->index == 1; }, 5.0)) << "the drop did not lead to page 2";
+  EXPECT_EQ(Find<Score>()->allStep, steps + 1) << "one real move";
+  Mahjong* landed = board->mahjongs.Get(2, 3);
+  ASSERT_TRUE(landed) << "the tile went into the target's column";
+  EXPECT_EQ(landed->mahjongTypes, kind);
+  EXPECT_EQ(landed->number, number);
+
+  // Page 2 frames its two cells, with frames made for it; the board waits again.
+  EXPECT_EQ(g->description->text(), LocalizationManager::GetTextByTag("guide_match_three"));
+  ASSERT_EQ(g->highlights.size(), 2u);
+  EXPECT_EQ(g->framesMade(), 2);
+  harness->Step();
+  ASSERT_EQ(Find<Guide>(), g) << "the tutorial went on page 2";
+  ASSERT_EQ(g->index, 1);
+  ASSERT_EQ(g->highlights.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(g->highlights[i]) << "frame " << i << " is gone";
+    auto* frame = g->highlights[i]->GetComponent<eng::ui::RectTransform>();
+    EXPECT_TRUE(frame->ContainsScreenPoint(CellOnScreen(board, 0, i))) << "frame " << i;
+  }
+  EXPECT_FALSE(board->ready);
+  harness->StepSeconds(1.1);
+  harness->Tap(CellOnScreen(board, 1, 1));
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 5.0)) << "the last page did not close";
+  EXPECT_EQ(Find<Score>()->allStep, steps + 2);
+  EXPECT_TRUE(harness->StepUntil([&] { return board->InputAllowed() && board->activeMahjong; }, 5.0))
+      << "the board is the player's again";
+}
+
+// A page without a target (level 4) frames its cells and turns on a tap anywhere; Esc on a
+// tutorial skips it.
+TEST_F(LevelLoop, TutorialPageWithoutATargetTurnsOnATapAnywhere) {
+  Open(4);
+  Play();
+  Guide* g = nullptr;
+  ASSERT_TRUE(harness->StepUntil([&] { return (g = Find<Guide>()) != nullptr; }, 2.0));
+  EXPECT_TRUE(g->clickToSkip);
+  EXPECT_FALSE(g->pointerButton->gameObject()->activeSelf());
+  EXPECT_EQ(g->highlights.size(), 3u);
+  EXPECT_TRUE(g->wrap->Find("Panel/Hint")->activeSelf());
+  const int steps = Find<Score>()->allStep;
+  harness->Tap({270, 300});
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 2.0));
+  EXPECT_EQ(Find<Score>()->allStep, steps) << "turning a page is no move";
+  EXPECT_TRUE(board->ready);
+
+  TearDown();
+  SetUp();
+  Open(1);
+  Play();
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() != nullptr; }, 2.0));
+  harness->engine().input().QueueKey(eng::keys::Escape, true);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 2.0));
+  EXPECT_EQ(Find<SettingMenu>(), nullptr) << "Esc closed the tutorial, it did not open the menu";
+  EXPECT_TRUE(board->ready);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// After the last shipped level: a message that more are coming and the way home, with the
+// last level's progress kept.
+TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
+  const int last = 200;
+  ASSERT_FALSE(LevelManager::LevelFile(last).empty());
+  ASSERT_TRUE(LevelManager::LevelFile(last + 1).empty()) << "update the test: more levels ship now";
+  Open(last);
+  Play();
+  Win(2);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  auto* clear = Find<level::LevelClearDialog>();
+  Press(clear, "Dialog/Reward/Claim");
+  harness->StepSeconds(0.6);
+  const int lives = Lives();
+  Press(clear, "Dialog/PlayNext/Next");
+  level::MoreLevelsDialog* more = nullptr;
+  ASSERT_TRUE(harness->StepUntil([&] { return (more = Find<level::MoreLevelsDialog>()) != nullptr; }, 3.0));
+  EXPECT_EQ(more->messageLabel->text(), LocalizationManager::GetTextByTag("more_levels_coming", std::to_string(last)));
+  EXPECT_EQ(LevelNumber(), last) << "the scene stays on the last real level";
+  EXPECT_EQ(Data().highestLevelIndex, last + 1);
+  EXPECT_EQ(Lives(), lives) << "no life is spent on a level that does not exist";
+  Press(more, "Dialog/Home");
+  EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
+}
+
+}  // namespace
+}  // namespace tf::test

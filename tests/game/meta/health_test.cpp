@@ -1,6 +1,7 @@
 #include "game/core/data_formater.h"
 #include "game/meta/currency_text_bar.h"
 #include "game/meta/meta_fixture.h"
+#include "game/meta/sample_player.h"
 #include "game/toolkit/number/int_number_displayer.h"
 
 namespace tftest {
@@ -124,6 +125,44 @@ TEST_F(HealthTest, TheLivesCounterShowsTheTimeToTheNextLife) {
   health().Model().SetHealthCount(6);
   Frames(62);
   EXPECT_EQ(timer->text(), "");
+}
+
+}  // namespace
+}  // namespace tftest
+
+namespace tftest {
+namespace {
+
+// The gallery's sample player: the lives counter then shows the sample's lives and a running
+// timer from the real systems; a wrong key or value is named and changes nothing.
+TEST_F(HealthTest, ASamplePlayerSetsLivesTheTimerAndBalances) {
+  std::vector<std::string> errors;
+  EXPECT_TRUE(tf::ApplySamplePlayer({{"lives", 3}, {"nextLifeIn", 299}, {"coins", 12450}, {"catCoins", 860}},
+                                    "UI/HealthTextBar.sample.json", errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(lives(), 3);
+  EXPECT_EQ(money().Coin(), 12450);
+  EXPECT_EQ(money().CatCoin(), 860);
+  EXPECT_EQ(tf::HealthTextBar::RefreshText(), "04:59");
+  engine->clock().AdvanceSeconds(1);
+  EXPECT_EQ(tf::HealthTextBar::RefreshText(), "04:58");
+
+  struct Bad {
+    nlohmann::json player;
+    const char* named;
+  };
+  for (const Bad& b : {Bad{{{"lives", -1}}, "lives cannot be negative"}, Bad{{{"hearts", 2}}, "unknown key 'hearts'"},
+                       Bad{{{"nextLifeIn", 0}}, "nextLifeIn is 1 to 300"}, Bad{{{"coins", "many"}}, "coins wants a whole number"},
+                       Bad{nlohmann::json::array(), "wants an object"}}) {
+    SCOPED_TRACE(b.player.dump());
+    errors.clear();
+    EXPECT_FALSE(tf::ApplySamplePlayer(b.player, "x.sample.json", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(b.named), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].rfind("x.sample.json: @player: ", 0), 0u) << errors[0];
+  }
+  EXPECT_EQ(lives(), 3);
+  EXPECT_EQ(money().Coin(), 12450);
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "game/core/event_manager.h"
 #include "game/level_ui/add_item_tips.h"
 #include "game/meta/meta_events.h"
@@ -126,6 +131,34 @@ TEST_F(RewardTest, ABatchIsGrantedAtOnceAndAnnouncedEightTenthsOfASecondApart) {
   EXPECT_EQ(Tips(), (std::vector<std::string>{"+ 50", "+ 1", "+ 7"}));
   // Each notice floats for 2 s, fades for 1 s and goes.
   Frames(60 * 3);
+  EXPECT_TRUE(Tips().empty());
+}
+
+// The notices of a batch stack while they float and fade: none ever covers another, the newest
+// stops at 300 above its anchor as a lone one does, and each fades whole, backing included.
+TEST_F(RewardTest, NoticesOfABatchNeverCoverEachOtherWhileTheyFade) {
+  rewards().AddManyRewardsOnce("StarChest", {{tf::RewardType::Coin, 50}, {tf::RewardType::Life, 1},
+                                             {tf::RewardType::CatCoin, 7}});
+  size_t most = 0;
+  float lastTop = 0;
+  for (int f = 0; f < 60 * 5; ++f) {
+    Frames(1);
+    auto tips = eng::Object::FindObjectsOfType<tf::AddItemTips>();
+    most = std::max(most, tips.size());
+    for (size_t i = 0; i < tips.size(); ++i) {
+      auto* a = eng::ui::RectOf(tips[i]->gameObject());
+      ASSERT_NE(tips[i]->_back, nullptr);
+      EXPECT_NEAR(tips[i]->_back->alpha(), tips[i]->_text->alpha(), 0.01f) << "frame " << f;
+      if (tips[i]->_text->text() == "+ 7") lastTop = std::max(lastTop, a->anchoredPosition.y);
+      for (size_t j = i + 1; j < tips.size(); ++j) {
+        auto* b = eng::ui::RectOf(tips[j]->gameObject());
+        EXPECT_GE(std::abs(a->anchoredPosition.y - b->anchoredPosition.y), (a->rect().height + b->rect().height) / 2)
+            << tips[i]->_text->text() << " covers " << tips[j]->_text->text() << " at frame " << f;
+      }
+    }
+  }
+  EXPECT_EQ(most, 3u);
+  EXPECT_FLOAT_EQ(lastTop, 300);
   EXPECT_TRUE(Tips().empty());
 }
 

@@ -3,7 +3,6 @@
 #include "game/app/app.h"
 #include "game/app/scene_manager.h"
 #include "game/board/level_manager.h"
-#include "game/level_ui/level_dialog.h"
 #include "game/scenes/game_entry.h"
 #include "game/scenes/game_state.h"
 #include "support/harness.h"
@@ -20,24 +19,27 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 // gives must be where a drag really moves the hanging tile.
 TEST(GameStateJson, DragBetweenTheGivenScreenPointsDropsATileAndCountsTheStep) {
   tf::test::Harness h;
-  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(1)));
-  // The attempt starts with the ready dialog's play button, as a player's does.
-  tf::level::ReadyDialog* readyDialog = nullptr;
-  ASSERT_TRUE(h.StepUntil([&] {
-    readyDialog = eng::Object::FindObjectOfType<tf::level::ReadyDialog>();
-    return readyDialog && tf::App::Instance().SceneManager.BasicSceneLoaded;
-  }, 5.0));
-  h.Step(2);
-  ASSERT_TRUE(h.StepUntil([&] { return (readyDialog = eng::Object::FindObjectOfType<tf::level::ReadyDialog>()); }, 5.0));
-  readyDialog->StartGame();
+  // Level 2: level 1 opens with its tutorial over the board.
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(2)));
+  // The attempt starts with a tap on the ready dialog's play button, where the state says it is.
   nlohmann::json s;
+  ASSERT_TRUE(h.StepUntil([&] {
+    s = tf::GameStateJson();
+    return s["dialog"].is_object() && s["dialog"]["button"].is_object() &&
+           tf::App::Instance().SceneManager.BasicSceneLoaded;
+  }, 5.0)) << s.dump();
+  EXPECT_TRUE(s["board"]["hanging"].is_null() || s["board"]["inputAllowed"] == false) << "the level plays before its dialog";
+  h.Step(30);  // the dialog's entry animation
+  s = tf::GameStateJson();
+  h.Tap({s["dialog"]["button"]["x"].get<float>(), s["dialog"]["button"]["y"].get<float>()});
   auto ready = [&] {
     s = tf::GameStateJson();
     return s["board"].is_object() && s["board"]["hanging"].is_object() && s["board"]["inputAllowed"] == true;
   };
   ASSERT_TRUE(h.StepUntil(ready, 5.0)) << s.dump();
   EXPECT_TRUE(Has(s["scenes"], "Russion")) << s["scenes"].dump();
-  EXPECT_EQ(s["level"], 1);
+  EXPECT_TRUE(s["dialog"].is_null()) << s["dialog"].dump();
+  EXPECT_EQ(s["level"], 2);
   const auto& b = s["board"];
   ASSERT_EQ(b["columns"].size(), b["cols"].get<size_t>());
   EXPECT_EQ(b["steps"], 0);
@@ -64,5 +66,5 @@ TEST(GameStateJson, OutsideALevelThereIsNoBoard) {
   EXPECT_EQ(s["running"], true);
   EXPECT_TRUE(Has(s["scenes"], "LoadingScene")) << s["scenes"].dump();
   EXPECT_TRUE(s["board"].is_null());
-  EXPECT_EQ(s["maxLevel"], 1);
+  EXPECT_EQ(s["totalScore"], 0);
 }

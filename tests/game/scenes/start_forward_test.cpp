@@ -6,6 +6,7 @@
 #include "game/board/level_manager.h"
 #include "game/board/score.h"
 #include "game/home/home.h"
+#include "game/level_ui/guide.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/level_ui/level_dialog.h"
 #include "game/persistence/game_data_manager.h"
@@ -67,7 +68,8 @@ TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
   tf::Board* board = nullptr;
   ASSERT_TRUE(h.StepUntil([&] {
     board = eng::Object::FindObjectOfType<tf::Board>();
-    return board && !board->gameOver && board->InputAllowed();
+    // Level 1 opens with its tutorial over the board.
+    return board && !board->gameOver && (board->InputAllowed() || eng::Object::FindObjectOfType<tf::Guide>());
   }, 20.0));
   auto* score = eng::Object::FindObjectOfType<tf::Score>();
   ASSERT_TRUE(score);

@@ -120,6 +120,19 @@ TEST_F(OfflineTest, BackgroundForNinetySecondsAndAColdStart) {
   EXPECT_EQ(again.OfflineTime.Value(), before + 2);
 }
 
+// A window loses focus before it closes (and a phone pauses before it quits): one leave,
+// timed from the pause.
+TEST_F(OfflineTest, QuittingWhilePausedIsOneLeaveFromThePause) {
+  OfflineManagerModel& m = OfflineManager::Instance()->Model();
+  int before = m.OfflineTime.Value();
+  h.engine().NotifyPause(true);
+  Pass(30);
+  CloseFor(600);
+  OfflineManagerModel& again = OfflineManager::Instance()->Model();
+  EXPECT_EQ(again.OfflineTime.Value(), before + 1);
+  EXPECT_EQ(again.LastOffLineDuration, 630);
+}
+
 TEST_F(OfflineTest, AClockTurnedBackGivesANegativeDuration) {
   OfflineManagerModel& m = OfflineManager::Instance()->Model();
   h.engine().NotifyPause(true);

@@ -1,0 +1,231 @@
+// The shop dialog as the player meets it: in a level after tapping an empty booster or
+// needing a life, and on the home screen.
+#include "../level_ui/level_loop_fixture.h"
+
+#include "engine/ui/ui_image.h"
+#include "game/shop/shop_dialog.h"
+#include "game/toolkit/dialog/floating_window.h"
+#include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/resources/resources_manager.h"
+
+namespace tf::test {
+namespace {
+
+class Shop : public LevelLoop {
+ protected:
+  void SetUp() override {
+    LevelLoop::SetUp();
+    shopLog = std::make_unique<LoopEventLog>(
+        std::vector<std::string>{events::kAddShopItem, events::kPauseGame, events::kResumeGame});
+    EventManager::On(events::kAddShopItem, &self, "added", [this](EventParam p) {
+      if (auto* w = p.As<ShopItemWrap>()) added.push_back(*w);
+    });
+  }
+  void TearDown() override {
+    EventManager::Off(events::kAddShopItem, &self, "added");
+    shopLog.reset();
+    LevelLoop::TearDown();
+  }
+  // Level 1 under way with no bombs left.
+  void InLevel() {
+    Open(1);
+    Play();
+    for (auto& b : Data().boosterData) b.count = 0;
+    bar = Find<GameBottom>();
+    ASSERT_TRUE(bar);
+    bar->ShowCounts();
+  }
+  ShopDialog* OpenShop() const { return Find<ShopDialog>(); }
+  int Bombs() const {
+    for (auto& b : Data().boosterData)
+      if (b.type == BoostType::Bomb) return b.count;
+    return -1;
+  }
+  std::string Label(ShopDialog* d, eng::ui::Text* t) const { return d && t ? t->text() : "?"; }
+  static std::string Floating() {
+    FloatingWindow* w = FloatingWindow::Instance();
+    return w && w->IsShowing() && w->_text ? w->_text->text() : "";
+  }
+  static bool Red(eng::ui::Text* t) { return t && t->color() == ShopDialog::kShortColor; }
+  // Steps until the shop dialog has gone.
+  bool Closed() {
+    return harness->StepUntil([&] { return OpenShop() == nullptr; }, 2.0);
+  }
+  std::unique_ptr<LoopEventLog> shopLog;
+  std::vector<ShopItemWrap> added;
+  GameBottom* bar = nullptr;
+  eng::Lifetime self;
+};
+
+TEST_F(Shop, AnEmptyBoosterOpensTheShopAndBombsSellUntilTheCoinsRunOut) {
+  InLevel();
+  SetCoins(250);
+  bar->UseBooster(0);  // the bomb, none left
+  harness->Step();
+  ShopDialog* d = OpenShop();
+  ASSERT_TRUE(d) << "tapping an empty booster must open the shop";
+  EXPECT_TRUE(d->isInGame());
+  EXPECT_EQ(d->shopItemType, ShopItemType::Booster);
+  EXPECT_EQ(d->boostType, BoostType::Bomb);
+  EXPECT_EQ(Label(d, d->TitleLable), LocalizationManager::GetTextByTag("shop_booster_title"));
+  EXPECT_EQ(Label(d, d->CountLabel), "+ 1");
+  EXPECT_EQ(Label(d, d->BuyButtonLabel), "100");
+  EXPECT_EQ(Label(d, d->currentCoinLabel), "250");
+  EXPECT_FALSE(Red(d->BuyButtonLabel));
+  EXPECT_EQ(d->ContentImage->sprite, ResourcesManager::Load<eng::Sprite>("Textures/Boost/3"));
+  EXPECT_EQ(shopLog->Count(events::kPauseGame), 1);
+
+  struct Step {
+    int coinsAfter, bombsAfter;
+    bool red, open;
+  } steps[] = {{150, 1, false, true}, {50, 2, true, true}, {50, 2, true, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.coinsAfter);
+    Press(d, "Dialog/Buy");
+    EXPECT_EQ(Coins(), s.coinsAfter);
+    EXPECT_EQ(Bombs(), s.bombsAfter);
+    if (!s.open) break;
+    EXPECT_EQ(Label(d, d->currentCoinLabel), std::to_string(s.coinsAfter));
+    EXPECT_EQ(Red(d->BuyButtonLabel), s.red);
+    EXPECT_EQ(bar->CountText(0), std::to_string(s.bombsAfter)) << "the booster bar follows each purchase";
+    EXPECT_EQ(OpenShop(), d) << "the dialog stays for more";
+  }
+  // The third: not enough coins, said so, and in a level the dialog goes.
+  EXPECT_EQ(Floating(), LocalizationManager::GetTextByTag("out_of_coin_tip"));
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(shopLog->Count(events::kResumeGame), 1);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].shopItemType, ShopItemType::Booster);
+  EXPECT_EQ(added[0].boosterType, BoostType::Bomb);
+  EXPECT_EQ(added[0].count, 1);
+  // The purchases were saved.
+  auto saved = GameDataManager::LoadGameData(GameDataManager::FilePath());
+  for (auto& b : saved.boosterData) {
+    if (b.type == BoostType::Bomb) EXPECT_EQ(b.count, 2);
+  }
+}
+
+TEST_F(Shop, ALifeCostsThreeHundredCoinsAndClosesTheDialog) {
+  InLevel();
+  struct Case {
+    int coins, coinsAfter, livesGained;
+    const char* floating;
+  } cases[] = {{300, 0, 1, ""}, {299, 299, 0, "out_of_coin_tip"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coins);
+    SetCoins(c.coins);
+    const int lives = Lives();
+    added.clear();
+    EventManager::Emit(events::kBuyHealth);
+    harness->Step();
+    ShopDialog* d = OpenShop();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->shopItemType, ShopItemType::Health);
+    EXPECT_EQ(Label(d, d->TitleLable), LocalizationManager::GetTextByTag("shop_life_title"));
+    EXPECT_EQ(Label(d, d->BuyButtonLabel), "300");
+    EXPECT_EQ(Red(d->BuyButtonLabel), c.coins < 300);
+    Press(d, "Dialog/Buy");
+    EXPECT_EQ(Coins(), c.coinsAfter);
+    EXPECT_EQ(Lives(), lives + c.livesGained);
+    EXPECT_EQ(added.size(), (size_t)c.livesGained);
+    if (c.livesGained) EXPECT_EQ(added[0].shopItemType, ShopItemType::Health);
+    if (*c.floating) EXPECT_EQ(Floating(), LocalizationManager::GetTextByTag(c.floating));
+    EXPECT_TRUE(Closed());
+  }
+}
+
+TEST_F(Shop, CoinsLeadToTheHomeShopPageAndInALevelTheButtonDoesNothing) {
+  InLevel();
+  SetCoins(40);
+  ShopDialog* d = OpenShopDialog(ui->container, {ShopItemType::Coin, BoostType::None, 0}, true);
+  ASSERT_TRUE(d);
+  harness->Step();
+  EXPECT_EQ(Label(d, d->BuyButtonLabel), LocalizationManager::GetTextByTag("shop_go_shop"));
+  EXPECT_EQ(Label(d, d->CountLabel), "+ 100");
+  EXPECT_EQ(d->BuyButtonImage->sprite, d->ShopImage);
+  Press(d, "Dialog/Buy");
+  harness->StepSeconds(1);
+  EXPECT_EQ(OpenShop(), d);
+  EXPECT_EQ(Coins(), 40);
+  EXPECT_TRUE(added.empty());
+  // With the home tab bar up, the same button shows its shop page and the dialog goes.
+  int pageShown = 0;
+  HomeShopPage::Register(&self, [&] { ++pageShown; });
+  Press(d, "Dialog/Buy");
+  EXPECT_EQ(pageShown, 1);
+  EXPECT_TRUE(Closed());
+  HomeShopPage::Unregister(&self);
+  EXPECT_FALSE(HomeShopPage::Available());
+}
+
+TEST_F(Shop, OnTheHomeScreenTooFewCoinsKeepTheDialogOpen) {
+  InLevel();
+  SetCoins(99);
+  ShopDialog* d = OpenShopDialog(nullptr, {ShopItemType::Booster, BoostType::Hammer, 0}, false);
+  ASSERT_TRUE(d);
+  harness->Step();
+  EXPECT_EQ(d->ContentImage->sprite, ResourcesManager::Load<eng::Sprite>("Textures/Boost/6"));
+  Press(d, "Dialog/Buy");
+  EXPECT_EQ(Coins(), 99);
+  EXPECT_EQ(Floating(), LocalizationManager::GetTextByTag("out_of_coin_tip"));
+  harness->StepSeconds(1);
+  EXPECT_EQ(OpenShop(), d);
+  Press(d, "Dialog/Close");
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(Shop, ABoosterKindWithoutARecordCannotBeBoughtOrEarned) {
+  InLevel();
+  SetCoins(500);
+  harness->fakes().adverts->rewardedReady = true;
+  ShopDialog* d = OpenShopDialog(ui->container, {ShopItemType::Booster, BoostType::None, 0}, true);
+  ASSERT_TRUE(d);
+  Press(d, "Dialog/Buy");
+  Press(d, "Dialog/Free");
+  EXPECT_EQ(Coins(), 500);
+  EXPECT_TRUE(added.empty());
+  EXPECT_TRUE(harness->fakes().adverts->shown.empty());
+}
+
+// Without an advert to show the free button says so and grants nothing; with one watched to
+// the end each item is given and the dialog goes.
+TEST_F(Shop, TheFreeButtonGivesTheItemOnlyForAWatchedAdvert) {
+  InLevel();
+  SetCoins(0);
+  struct Case {
+    ShopItemType type;
+    const char* placement;
+  } cases[] = {{ShopItemType::Booster, "ShopDialogBooster"}, {ShopItemType::Coin, "ShopDialogCoin"},
+               {ShopItemType::Health, "ShopDialogHealth"}};
+  FakeAdverts& ads = *harness->fakes().adverts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    for (bool available : {false, true}) {
+      ads.rewardedReady = available;
+      const int coins = Coins(), lives = Lives(), bombs = Bombs();
+      ShopDialog* d = OpenShopDialog(ui->container, {c.type, BoostType::Bomb, 0}, true);
+      ASSERT_TRUE(d);
+      harness->Step();
+      Press(d, "Dialog/Free");
+      harness->StepSeconds(0.2);
+      if (!available) {
+        EXPECT_EQ(Floating(), LocalizationManager::GetTextByTag("noAd_tip"));
+        EXPECT_EQ(Coins(), coins);
+        EXPECT_EQ(Lives(), lives);
+        EXPECT_EQ(Bombs(), bombs);
+        EXPECT_EQ(OpenShop(), d);
+        d->CloseShop();
+        ASSERT_TRUE(Closed());
+        continue;
+      }
+      EXPECT_EQ(ads.shown.back(), c.placement);
+      EXPECT_EQ(Coins(), coins + (c.type == ShopItemType::Coin ? 100 : 0));
+      EXPECT_EQ(Lives(), lives + (c.type == ShopItemType::Health ? 1 : 0));
+      EXPECT_EQ(Bombs(), bombs + (c.type == ShopItemType::Booster ? 1 : 0));
+      EXPECT_TRUE(Closed());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tf::test
