@@ -5,17 +5,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "fuzz/fuzz_common.h"
 #include "game/persistence/game_data_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tf::fuzz::QuietLog();
+  // A new record takes its times from the engine's clock; without one every input would be
+  // refused before the parser ran.
+  static eng::Engine engine{eng::EngineOptions{}};
   tf::GameData g;
   try {
     g = tf::GameDataManager::ParseGameData(std::string((const char*)data, size));
-  } catch (const std::exception&) {
-    return 0;
-  }
+  } catch (const nlohmann::json::exception&) {
+    return 0;  // not JSON, or a value of the wrong kind
+  } catch (const std::runtime_error&) {
+    return 0;  // a field the reader refuses
+  }  // anything else is a fault and stops the fuzzer
   nlohmann::ordered_json j = g;
   if (!(tf::GameDataManager::ParseGameData(j.dump()) == g)) std::abort();
   return 0;

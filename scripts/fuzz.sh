@@ -1,35 +1,51 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each on the shipped files.
-#   scripts/fuzz.sh [--runs N] [--jobs J] [TARGET...]
-# --runs: executions per target (default 10000000); --jobs: targets run at once (default 4).
-# TARGET: level save lang moves layout (default: all). Findings land in build-fuzz/findings/.
+#   scripts/fuzz.sh [--runs N] [--jobs J] [--fork F] [--quick] [--no-build] [--dir DIR] [TARGET...]
+# --runs: executions per target (default 10000000); --jobs: targets run at once (default 4);
+# --fork: processes per target (default 1), so J x F cores are busy; --quick: build without
+# optimisation, which halves the build and suits a short pass (CI); --no-build: use the
+# targets already built; --dir: the build folder (default build-fuzz/).
+# TARGET: level save lang moves layout (default: all). Findings land in DIR/findings/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=10000000
 jobs=4
+fork=1
+build=1
+opt=-O2
+out="$here/build-fuzz"
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) sed -n 2,7p "$0"; exit 0 ;;
+    --fork) fork="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    --quick) opt=-O0; shift ;;
+    --dir) out="$(realpath -m "$2")"; shift 2 ;;
+    -h|--help) sed -n 2,10p "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 [ ${#targets[@]} -gt 0 ] || targets=(level save lang moves layout)
 
-out="$here/build-fuzz"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
 fi
-CC=clang CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEFALL_FUZZ=ON \
-  -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF "${launcher[@]}" >/dev/null
-# Only the fuzz targets and the libraries they link: no tests, tools or generated art.
-cmake --build "$out" -j "${TILEFALL_JOBS:-4}" --target fuzz_targets
+if [ "$build" = 1 ]; then
+  # Line tables are enough for the file and line of each frame in a finding's stack, and cost
+  # far less to build than full debug information.
+  CC=clang CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEFALL_FUZZ=ON \
+    -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF "${launcher[@]}" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -gline-tables-only -DNDEBUG" >/dev/null
+  # Only the fuzz targets and the libraries they link: no tests, tools or generated art.
+  cmake --build "$out" -j "${TILEFALL_JOBS:-4}" --target fuzz_targets
+fi
 
 # The shipped files of each kind are the seeds.
 seeds() {
@@ -51,9 +67,12 @@ run_one() {
   local seed
   seed="$(seeds "$t")"
   # A corpus of its own (it grows between runs); the seed folder is only read.
-  if "$out/fuzz/fuzz_$t" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+  local forked=()
+  [ "$fork" -gt 1 ] && forked=(-fork="$fork")
+  if "$out/fuzz/fuzz_$t" "${forked[@]}" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
        -artifact_prefix="$out/findings/$t/" "$corpus" "$seed" >"$out/logs/$t.log" 2>&1; then
-    echo "fuzz: $t: $(grep -o 'Done [0-9]* runs' "$out/logs/$t.log" | tail -1), no findings"
+    # The last status line: executions, coverage, corpus, speed.
+    echo "fuzz: $t: $(grep -a '^#[0-9]' "$out/logs/$t.log" | tail -1 | sed 's/ lim: [0-9]*//'), no findings"
   else
     echo "fuzz: $t: FAILED, see $out/logs/$t.log and $out/findings/$t/" >&2
     tail -30 "$out/logs/$t.log" >&2

@@ -119,8 +119,8 @@ case "$mode" in
     (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs" --timeout 600)
     # Each fuzz target briefly over the shipped files (clang, AddressSanitizer and
-    # UndefinedBehaviorSanitizer; only the libraries the targets link are built).
-    TILEFALL_JOBS="$jobs" "$here/scripts/fuzz.sh" --runs 3000
+    # UndefinedBehaviorSanitizer, unoptimised; only the libraries the targets link are built).
+    TILEFALL_JOBS="$jobs" "$here/scripts/fuzz.sh" --quick --runs 3000
     # The game itself must start and stop cleanly without a window.
     "$here/build/tilefall" --headless --frames 120 --data-dir "$(mktemp -d)"
     # Five levels in a row through the dialogs, lives and coins, as a player plays them.

@@ -268,6 +268,9 @@ class Game {
 
   // As the home screen starts a level: the level scene alone, over the basic scene.
   bool Enter(LevelChoice choice) {
+    // The board takes its mode from the player's game data when it starts.
+    if (GameDataManager* data = GameDataManager::IsInited() ? GameDataManager::Instance() : nullptr; data && setup_.mode)
+      data->gameData.gameMode = (int)*setup_.mode;
     if (!StartLevel(std::move(choice))) {
       Fail("no-level", "level " + std::to_string(setup_.level) + " cannot be started");
       return false;
@@ -533,6 +536,7 @@ class Game {
   }
 
   void Finish() {
+    if (board_) out_->mode = board_->gameMode;
     if (out_->failure.empty() && watcher_.ended) {
       out_->won = watcher_.won;
       out_->failure = watcher_.won ? "" : watcher_.failure;

@@ -28,6 +28,9 @@ struct GameSetup {
   std::shared_ptr<const Level> levelData;   // a level already read and validated
   uint32_t seed = 0;
   BotKind bot = BotKind::Greedy;
+  // The rules' mode, as the player's tile theme sets it (Mahjong: feng tiles never make runs);
+  // unset, the data folder's game data decides.
+  std::optional<GameMode> mode;
   const std::vector<Move>* moves = nullptr; // replay these instead of asking the bot
   double maxGameSeconds = 900;              // a game still going after this much game time hung
   double fixedDelta = 1.0 / 60.0;
@@ -42,6 +45,7 @@ struct GameResult {
   std::string levelName;
   uint32_t seed = 0;
   std::string bot;       // "greedy", "strong", "casual" or "moves"
+  GameMode mode = GameMode::Ravelle;  // the mode the board played by
   bool won = false;
   // Empty for a win; "fullStack" or "stepOut" for a loss by the rules; otherwise why the game
   // did not end: "timeout", "stuck", "moves-exhausted", "bad-move", "no-level".

@@ -40,6 +40,15 @@ Band TargetBand(Role r) {
   }
 }
 
+Band MahjongWindow(Role r, int level) {
+  switch (r) {
+    case Role::Opening: return {0.97, 1.0};
+    case Role::Fifth: return {0.60, 0.78};
+    case Role::Tenth: return {0.30, 0.53};
+    default: return {level % 10 == 4 || level % 10 == 6 ? 0.85 : 0.68, 1.0};
+  }
+}
+
 namespace {
 
 std::string Pct(double v) { return std::to_string((int)std::lround(v * 100)) + " %"; }

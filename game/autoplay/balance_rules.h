@@ -9,11 +9,12 @@
 namespace tf::balance {
 
 // The seeds the level generator tunes with and the ones the report plays. They never meet, so
-// the report measures games the tuning has not seen. Seeds from 1000000 were a first report's,
-// whose broken rules led to retuning some levels; they belong to the tuning side now.
+// the report measures games the tuning has not seen. Seeds from 1000000 and from 2000000 were
+// earlier reports', whose broken rules led to retuning some levels; they belong to the tuning
+// side now.
 inline constexpr uint32_t kTuningSeedFirst = 1;
-inline constexpr uint32_t kTuningSeedLast = 1999999;
-inline constexpr uint32_t kReportSeedFirst = 2000000;
+inline constexpr uint32_t kTuningSeedLast = 2999999;
+inline constexpr uint32_t kReportSeedFirst = 3000000;
 
 // A 95 % Wilson score interval for `wins` of `games` (both bounds within 0..1).
 struct Interval {
@@ -33,7 +34,14 @@ struct Band {
   double low, high;
 };
 Band TargetBand(Role r);
-inline constexpr double kStrongTuneFloor = 0.75;  // the tuner's aim for the strong bot
+inline constexpr double kStrongTuneFloor = 0.80;  // the tuner's aim for the strong bot (the rule asks 60 %)
+
+// Where feng tiles fall, Mahjong mode (tile theme 1, no feng runs) plays harder, and one step
+// limit serves both modes. The casual player's Mahjong-mode rate must stay where the rules hold
+// against the level's neighbours in that mode: a regular level above the peak of its ten, and
+// well above a 5th level beside it; a 5th level above the peak; a peak below everything else.
+// Level 0 (a level with no place yet) gets the window of its role away from any 5th level.
+Band MahjongWindow(Role r, int level = 0);
 
 // The rules' thresholds.
 inline constexpr int kOpeningLevels = 10;

@@ -23,6 +23,7 @@ BatchResult Play(Session& session, const std::string& assetDir, const BatchGame&
   s.levelData = g.levelData;
   s.bot = g.bot;
   s.seed = g.seed;
+  s.mode = g.mode;
   GameResult r = session.Play(s);
   BatchResult b;
   b.played = true;

@@ -17,6 +17,7 @@ struct BatchGame {
   std::shared_ptr<const Level> levelData;
   BotKind bot = BotKind::Casual;
   uint32_t seed = 0;
+  GameMode mode = GameMode::Ravelle;
 };
 
 struct BatchResult {

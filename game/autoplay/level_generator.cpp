@@ -284,11 +284,17 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
   auto open = std::make_shared<Level>(level);
   open->stepLimit = o.stepCap;
   if (open->starScores.size() < 3) open->starScores = {10, 20, 30};
+  // Casual then strong games, in the default mode and, where feng tiles fall, in Mahjong mode.
+  const bool both = level.feng;
+  const std::vector<GameMode> modes = both ? std::vector<GameMode>{GameMode::Ravelle, GameMode::Mahjong}
+                                           : std::vector<GameMode>{GameMode::Ravelle};
   std::vector<autoplay::BatchGame> games;
-  for (int i = 0; i < o.casualGames; ++i)
-    games.push_back({0, open, autoplay::BotKind::Casual, balance::kTuningSeedFirst + (uint32_t)i});
-  for (int i = 0; i < o.strongGames; ++i)
-    games.push_back({0, open, autoplay::BotKind::Strong, balance::kTuningSeedFirst + (uint32_t)i});
+  for (GameMode mode : modes) {
+    for (int i = 0; i < o.casualGames; ++i)
+      games.push_back({0, open, autoplay::BotKind::Casual, balance::kTuningSeedFirst + (uint32_t)i, mode});
+    for (int i = 0; i < o.strongGames; ++i)
+      games.push_back({0, open, autoplay::BotKind::Strong, balance::kTuningSeedFirst + (uint32_t)i, mode});
+  }
   auto results = autoplay::PlayBatch(o.assetDir, games, o.jobs, nullptr, error);
   if (!error.empty()) return t;
   for (const auto& r : results)
@@ -296,36 +302,49 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
       t.why = "a game did not end (" + r.failure + ")";
       return t;
     }
-  auto casual = [&](size_t i) -> const autoplay::BatchResult& { return results[i]; };
-  auto strong = [&](size_t i) -> const autoplay::BatchResult& { return results[(size_t)o.casualGames + i]; };
-
-  const balance::Band band = balance::TargetBand(role);
-  const double mid = (band.low + band.high) / 2;
-  struct At {
-    double casual, strong, winSteps;
-    bool quickOk;
+  const size_t perMode = (size_t)o.casualGames + (size_t)o.strongGames;
+  auto casual = [&](size_t m, size_t i) -> const autoplay::BatchResult& { return results[m * perMode + i]; };
+  auto strong = [&](size_t m, size_t i) -> const autoplay::BatchResult& {
+    return results[m * perMode + (size_t)o.casualGames + i];
   };
-  std::vector<At> at((size_t)o.stepCap + 1);
-  for (int S = o.minSteps; S <= o.stepCap; ++S) {
+
+  const balance::Band band = balance::TargetBand(role), window = balance::MahjongWindow(role, o.place);
+  const double mid = (band.low + band.high) / 2;
+  struct Rates {
+    double casual = 0, strong = 0, winSteps = 0;
+    bool quickOk = false;
+  };
+  auto ratesAt = [&](size_t m, int S) {
+    Rates a;
     int cw = 0, sw = 0;
     double steps = 0;
     for (int i = 0; i < o.casualGames; ++i)
-      if (casual((size_t)i).won && casual((size_t)i).steps <= S) {
+      if (casual(m, (size_t)i).won && casual(m, (size_t)i).steps <= S) {
         ++cw;
-        steps += casual((size_t)i).steps;
+        steps += casual(m, (size_t)i).steps;
       }
-    for (int i = 0; i < o.strongGames; ++i) sw += strong((size_t)i).won && strong((size_t)i).steps <= S;
-    At& a = at[(size_t)S];
+    for (int i = 0; i < o.strongGames; ++i) sw += strong(m, (size_t)i).won && strong(m, (size_t)i).steps <= S;
     a.casual = (double)cw / o.casualGames;
     a.strong = o.strongGames ? (double)sw / o.strongGames : 1;
     a.winSteps = cw ? steps / cw : 0;
     // Wins should need a good share of the steps, with room to spare over the rule.
     a.quickOk = a.winSteps >= (balance::kQuickWin + 0.05) * S;
+    return a;
+  };
+  std::vector<Rates> at((size_t)o.stepCap + 1), mj((size_t)o.stepCap + 1);
+  for (int S = o.minSteps; S <= o.stepCap; ++S) {
+    at[(size_t)S] = ratesAt(0, S);
+    if (both) mj[(size_t)S] = ratesAt(1, S);
   }
-  auto ok = [&](int S) {
-    const At& a = at[(size_t)S];
+  auto defaultOk = [&](int S) {
+    const Rates& a = at[(size_t)S];
     return a.casual >= band.low && a.casual <= band.high && a.quickOk && a.strong >= balance::kStrongTuneFloor;
   };
+  auto mahjongOk = [&](int S) {
+    const Rates& m = mj[(size_t)S];
+    return !both || (m.casual >= window.low && m.casual <= window.high && m.quickOk && m.strong >= balance::kStrongTuneFloor);
+  };
+  auto ok = [&](int S) { return defaultOk(S) && mahjongOk(S); };
   int chosen = 0;
   if (role == balance::Role::Opening) {
     // The fewest steps that reach the band, and a quarter more as a margin for unseen games.
@@ -342,12 +361,22 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
         chosen = S;
       }
   }
+  auto pct = [](double v) { return std::to_string((int)std::lround(v * 100)) + " %"; };
   if (!chosen) {
     double rateAtCap = at[(size_t)o.stepCap].casual, rateAtQuick = 0;
-    for (int S = o.minSteps; S <= o.stepCap; ++S)
+    bool defaultFits = false;
+    for (int S = o.minSteps; S <= o.stepCap; ++S) {
       if (at[(size_t)S].quickOk) rateAtQuick = at[(size_t)S].casual;
-    auto pct = [](double v) { return std::to_string((int)std::lround(v * 100)) + " %"; };
-    if (rateAtCap < band.low) t.why = "too hard: casual wins " + pct(rateAtCap) + " even with " + std::to_string(o.stepCap) + " steps";
+      defaultFits |= defaultOk(S);
+    }
+    if (defaultFits) {
+      // The steps that suit the default mode leave Mahjong mode out of its window.
+      double worst = 1;
+      for (int S = o.minSteps; S <= o.stepCap; ++S)
+        if (defaultOk(S)) worst = std::min(worst, mj[(size_t)S].casual);
+      t.why = "modes differ: where the default mode fits, Mahjong mode wins " + pct(worst) + " (window " +
+              pct(window.low) + "–" + pct(window.high) + ")";
+    } else if (rateAtCap < band.low) t.why = "too hard: casual wins " + pct(rateAtCap) + " even with " + std::to_string(o.stepCap) + " steps";
     else if (rateAtQuick > band.high) t.why = "too easy: casual wins " + pct(rateAtQuick) + " in few steps";
     else t.why = "no step limit fits (the strong bot or the spread of wins)";
     return t;
@@ -357,9 +386,14 @@ Tuning Tune(const Level& level, balance::Role role, const TuneOptions& o, std::s
   t.casual = at[(size_t)chosen].casual;
   t.strong = at[(size_t)chosen].strong;
   t.winSteps = at[(size_t)chosen].winSteps;
+  t.bothModes = both;
+  if (both) {
+    t.mahjongCasual = mj[(size_t)chosen].casual;
+    t.mahjongStrong = mj[(size_t)chosen].strong;
+  }
   std::vector<int> scores;
   for (int i = 0; i < o.casualGames; ++i)
-    if (casual((size_t)i).won && casual((size_t)i).steps <= t.stepLimit) scores.push_back(casual((size_t)i).score);
+    if (casual(0, (size_t)i).won && casual(0, (size_t)i).steps <= t.stepLimit) scores.push_back(casual(0, (size_t)i).score);
   t.starScores = balance::StarThresholds(scores);
   return t;
 }

@@ -50,15 +50,19 @@ struct Tuning {
   std::vector<int> starScores;
   double casual = 0, strong = 0;  // win rates on the tuning seeds at stepLimit
   double winSteps = 0;            // the casual player's average steps in its wins
+  bool bothModes = false;         // feng tiles fall: measured in Mahjong mode too
+  double mahjongCasual = 0, mahjongStrong = 0;
 };
 
 // Each game is played once with a generous step limit: a bot's moves do not depend on the
-// steps left, so the win rate under any smaller limit is the share of wins within it.
+// steps left, so the win rate under any smaller limit is the share of wins within it. A level
+// where feng tiles fall is played in both game modes, and its step limit must suit both.
 struct TuneOptions {
   int casualGames = 200, strongGames = 80;
   int stepCap = 60;          // the generous limit; a level needing more does not fit
   int minSteps = 8;
   int jobs = 1;
+  int place = 0;             // the level's number on the curve (its Mahjong-mode window), 0: none
   std::string assetDir;      // required
 };
 Tuning Tune(const Level& level, balance::Role role, const TuneOptions& options, std::string& error);

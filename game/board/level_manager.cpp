@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "game/board/mahjong.h"
+#include "game/board/prepare_board.h"
 
 namespace tf {
 
@@ -242,7 +243,21 @@ void LevelManager::UpdateRect() {
   if (topCollider) PlaceLocal(object(), topCollider, {topCollider->localPosition.x, topY, topCollider->localPosition.z});
   if (bottomCollider)
     PlaceLocal(object(), bottomCollider, {bottomCollider->localPosition.x, boardY - R * H * 0.5f - 0.2f, bottomCollider->localPosition.z});
-  if (queuePane) PlaceLocal(object(), queuePane, {(C * W + W) * -0.5f - 1.f, topY + 1.f, queuePane->localPosition.z});
+  if (!queuePane) return;
+  float x = (C * W + W) * -0.5f - 1.f;
+  // A wide board fills the view's width, and there the place beside its corner would cut the
+  // queue at the screen's edge: it moves in just far enough to show whole (its mirror place on
+  // the right, about the board's middle, then fits too).
+  eng::Camera* cam = mainCamera ? mainCamera : eng::Camera::main();
+  auto* queue = queuePane->GetComponent<PrepareBoard>();
+  if (cam && queue && cam->aspect() > 0) {
+    eng::Vec3 camPos = cam->object()->position();
+    float viewLeft = object()->InverseTransformPoint({camPos.x - cam->orthographicSize * cam->aspect(), camPos.y, 0}).x;
+    constexpr float kEdgeMargin = 0.15f;
+    float lo = queue->SpanAt(x).first;
+    if (lo < viewLeft + kEdgeMargin) x += viewLeft + kEdgeMargin - lo;
+  }
+  PlaceLocal(object(), queuePane, {x, topY + 1.f, queuePane->localPosition.z});
 }
 
 void LevelManager::SetCoverRect() {

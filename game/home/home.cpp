@@ -23,6 +23,7 @@
 #include "game/meta/health_system.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
+#include "game/shop/shop_dialog.h"
 #include "game/toolkit/audio/audio_player.h"
 #include "game/toolkit/dialog/dialog_manager.h"
 #include "game/toolkit/dialog/floating_window.h"
@@ -108,10 +109,27 @@ void PageView::OnDisable() {
 void PageView::Update() {
   // A window resized since: the pages' positions follow.
   RefreshPositions();
-  if (isDrag || !rect) return;
-  startTime += eng::GameTime().deltaTime;
-  const float t = std::min(1.f, startTime * speed);
-  rect->SetHorizontalNormalizedPosition(eng::Lerp(rect->horizontalNormalizedPosition(), targethorizontal, t));
+  if (!isDrag && rect) {
+    startTime += eng::GameTime().deltaTime;
+    const float t = std::min(1.f, startTime * speed);
+    rect->SetHorizontalNormalizedPosition(eng::Lerp(rect->horizontalNormalizedPosition(), targethorizontal, t));
+  }
+  ShowPagesInView();
+}
+
+void PageView::ShowPagesInView() {
+  if (!rect || !rect->content || posList.size() < 2) return;
+  const float step = posList[1] - posList[0];
+  if (step <= 0) return;
+  // A page out of view costs every frame (layout, drawing, its timers): it sleeps until it
+  // comes into view again.
+  const float at = rect->horizontalNormalizedPosition();
+  const auto& pages = rect->content->gameObject()->children();
+  for (size_t i = 0; i < pages.size() && i < posList.size(); ++i) {
+    // The chosen page stays up even before the view has got there.
+    const bool inView = (int)i == curIndex || std::fabs(at - posList[i]) < step * 0.999f;
+    if (pages[i]->activeSelf() != inView) pages[i]->SetActive(inView);
+  }
 }
 
 void PageView::OnBeginDrag() { isDrag = true; }
@@ -160,6 +178,13 @@ void BottomBar::Start() {
   // The pages start where the selected tab is.
   if (SlideContent) SlideContent->PageTo(currentPageIndex);
 }
+
+void BottomBar::OnEnable() {
+  // The shop dialog's coin item leads to the shop page (page 0).
+  HomeShopPage::Register(this, [this] { ClickButton(0); });
+}
+
+void BottomBar::OnDisable() { HomeShopPage::Unregister(this); }
 
 void BottomBar::Update() {
   // Desktop habit: the arrow keys turn the pages, unless a dialog has the screen.
@@ -222,10 +247,11 @@ void TopBar::ShowShopDialog(int itemIndex) {
   ShopItemWrap wrap;
   wrap.shopItemType = (ShopItemType)itemIndex;
   wrap.count = wrap.shopItemType == ShopItemType::Health ? 1 : 30;
-  lastShopRequest = wrap;
-  ++shopRequests;
-  // Stand-in until the shop dialog lands: the request is kept and the player told.
-  Notice("shop_not_open");
+  Object* parent = gameObject()->parent() ? gameObject()->parent() : gameObject();
+  if (ShopDialog* d = OpenShopDialog(parent, wrap, false)) {
+    d->gameObject()->localScale = {1, 1, 1};
+    d->gameObject()->localPosition = {0, 0, 0};
+  }
 }
 
 void TopBar::Describe(eng::ClassBuilder<TopBar>& b) {

@@ -1,7 +1,6 @@
 #pragma once
 // The home screen: the next level with its chapter and stars, the play and map buttons, the
 // top bar (settings, shop) and the tab bar over the horizontal pages.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +50,8 @@ class PageView : public eng::Component {
   static int NearestPage(const std::vector<float>& positions, float position);
   // Each page's normalized position from the view's and the content's widths.
   void RefreshPositions();
+  // Pages wholly out of view are made inactive, and made active again as they come into view.
+  void ShowPagesInView();
 
  protected:
   void Awake() override;
@@ -72,8 +73,7 @@ class BottomBar : public eng::Component {
   static constexpr float kActiveScale = 1.27f;
   static constexpr float kActiveRise = 44;
   static constexpr float kTabTweenTime = 0.2f;
-  // Stand-in until the toolkit's swipe pager (ContentSlideRegulator) lands: the drag pager
-  // moves the pages and reports a page chosen by a drag.
+  // The pager that moves the pages and reports a page chosen by a drag.
   PageView* SlideContent = nullptr;
   std::vector<eng::ui::Button*> buttons;
   std::vector<eng::SpritePtr> activeImages, normalImages;
@@ -87,6 +87,8 @@ class BottomBar : public eng::Component {
 
  protected:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
@@ -100,10 +102,6 @@ class BottomBar : public eng::Component {
 class TopBar : public eng::Component {
  public:
   static void Describe(eng::ClassBuilder<TopBar>& b);
-  // The last shop request and how many there were (the shop dialog's stand-in shows a notice).
-  std::optional<ShopItemWrap> lastShopRequest;
-  int shopRequests = 0;
-
   void ShowSetting();
   void ShowShopDialog(int itemIndex);
   void ShowCoinShop() { ShowShopDialog((int)ShopItemType::Coin); }

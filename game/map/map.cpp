@@ -15,20 +15,13 @@
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/toolkit/localization/localization_manager.h"
+#include "game/toolkit/scroll/scroll_rect_util.h"
 
 namespace tf {
 
 using eng::Object;
 
 namespace {
-
-// Stand-in until ScrollRectUtil::GetListOffset lands in the toolkit: the normalised vertical
-// position that brings the child at `index` of `count` into view.
-float ListOffsetStandIn(int index, int count) {
-  if (count <= 0) return 1;
-  float t = (float)index / (float)count;
-  return 1 - t - 0.3f * t;
-}
 
 std::string StarText(int collected, int possible) {
   return "(" + std::to_string(collected) + "/" + std::to_string(possible) + ")";
@@ -140,9 +133,8 @@ void MapItem::ClickFoldOrUnFold(bool unFold) {
   // After the list has laid itself out with the new heights.
   eng::Delay(this, 0.1f, [this] {
     if (!_scrollRect || !_mapContent) return;
-    const int count = (int)_mapContent->gameObject()->children().size();
     _scrollRect->SetVerticalNormalizedPosition(
-        std::clamp(ListOffsetStandIn(gameObject()->GetSiblingIndex(), count), 0.f, 1.f));
+        ScrollRectUtil::GetListOffset(_mapContent, GetComponent<eng::ui::RectTransform>()));
   });
 }
 

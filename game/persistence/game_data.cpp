@@ -16,6 +16,8 @@ void ReadInt(const json& j, const char* f, int& out) {
   auto it = j.find(f);
   if (it == j.end()) return;
   if (!it->is_number_integer()) WrongType(f, "an integer");
+  // Read as signed, a number beyond 2^63 would wrap into range (2^64-1 as -1).
+  if (it->is_number_unsigned() && it->get<uint64_t>() > (uint64_t)INT32_MAX) WrongType(f, "a 32-bit integer");
   int64_t v = it->get<int64_t>();
   if (v < INT32_MIN || v > INT32_MAX) WrongType(f, "a 32-bit integer");
   out = (int)v;

@@ -11,6 +11,7 @@
 // unless given. Every run takes --jobs N, --games N (casual
 // tuning games; the strong bot plays 40 %) and --asset-dir DIR.
 // Exit status 0 when every level was made (and fits), 1 when one does not, 2 for bad arguments.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -174,11 +175,16 @@ struct Options {
 };
 
 std::string Describe(const Tuning& t) {
-  char b[160];
+  char b[220];
   std::snprintf(b, sizeof b, "steps %d, stars %d/%d/%d, casual %.0f %%, strong %.0f %%, casual wins in %.1f steps",
                 t.stepLimit, t.starScores.size() > 0 ? t.starScores[0] : 0, t.starScores.size() > 1 ? t.starScores[1] : 0,
                 t.starScores.size() > 2 ? t.starScores[2] : 0, t.casual * 100, t.strong * 100, t.winSteps);
-  return b;
+  std::string s = b;
+  if (t.bothModes) {
+    std::snprintf(b, sizeof b, "; Mahjong mode casual %.0f %%, strong %.0f %%", t.mahjongCasual * 100, t.mahjongStrong * 100);
+    s += b;
+  }
+  return s;
 }
 
 int Generate(const Options& o) {
@@ -195,7 +201,9 @@ int Generate(const Options& o) {
   }
   int status = 0;
   if (o.tune) {
-    Tuning t = Tune(*g.level, balance::RoleOf(std::max(o.level, 1)), o.tuning, error);
+    TuneOptions to = o.tuning;
+    to.place = o.level;
+    Tuning t = Tune(*g.level, balance::RoleOf(std::max(o.level, 1)), to, error);
     if (!error.empty()) {
       std::fprintf(stderr, "levelgen: %s\n", error.c_str());
       return 2;
@@ -258,7 +266,9 @@ int Campaign(const Options& o) {
         continue;
       }
       std::string error;
-      Tuning t = Tune(*g.level, balance::RoleOf(n), o.tuning, error);
+      TuneOptions to = o.tuning;
+      to.place = n;
+      Tuning t = Tune(*g.level, balance::RoleOf(n), to, error);
       if (!error.empty()) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 2;
@@ -316,10 +326,13 @@ int Retune(const Options& o) {
     Level level = *res.level;
     std::string before, after;
     for (const auto& g : level.targets) before += (before.empty() ? "" : "/") + std::to_string(g.targetCount);
+    const std::vector<int> fengBefore = level.fengNumberRange;
     Tuning t;
     for (int round = 0; round < 6; ++round) {
       std::string error;
-      t = Tune(level, balance::RoleOf(n), o.tuning, error);
+      TuneOptions to = o.tuning;
+      to.place = n;
+      t = Tune(level, balance::RoleOf(n), to, error);
       if (!error.empty()) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 2;
@@ -331,6 +344,16 @@ int Retune(const Options& o) {
         if (t.why.rfind("too hard", 0) == 0) g.targetCount = std::max(1, std::min(g.targetCount - 1, g.targetCount * 3 / 4));
         else if (t.why.rfind("too easy", 0) == 0) g.targetCount += std::max(1, g.targetCount / 4);
         changed |= g.targetCount != was;
+      }
+      // Mahjong mode loses the feng runs: with fewer feng numbers falling there are fewer of
+      // them to lose. The end no goal asks for goes.
+      std::vector<int>& feng = level.fengNumberRange;
+      if (t.why.rfind("modes differ", 0) == 0 && level.feng && feng.size() == 2 && feng[1] - feng[0] >= 2) {
+        bool highWanted = std::any_of(level.targets.begin(), level.targets.end(), [&](const TargetContent& g) {
+          return g.type == MahjongTypes::feng && g.targetType != TargetType::Collect && g.number == feng[1];
+        });
+        (highWanted ? ++feng[0] : --feng[1]);
+        changed = true;
       }
       // Never more than the board holds of an item.
       if (!changed || !ValidateLevel(level, path).empty()) break;
@@ -349,6 +372,10 @@ int Retune(const Options& o) {
     text = std::regex_replace(text, std::regex("\"starScores\":\\s*\\[[^\\]]*\\]"),
                               "\"starScores\": [" + std::to_string(t.starScores[0]) + ", " + std::to_string(t.starScores[1]) +
                                   ", " + std::to_string(t.starScores[2]) + "]");
+    if (level.feng && level.fengNumberRange.size() == 2)
+      text = std::regex_replace(text, std::regex("\"fengNumberRange\":\\s*\\[[^\\]]*\\]"),
+                                "\"fengNumberRange\": [" + std::to_string(level.fengNumberRange[0]) + ", " +
+                                    std::to_string(level.fengNumberRange[1]) + "]");
     // The goals' counts, in the order the file lists them.
     std::regex count("\"targetCount\":\\s*\\d+");
     std::string rebuilt;
@@ -364,7 +391,12 @@ int Retune(const Options& o) {
       std::fprintf(stderr, "levelgen: cannot write %s\n", path.c_str());
       return 2;
     }
-    std::printf("level %d: %s%s\n", n, Describe(t).c_str(), before == after ? "" : (", goals " + before + " -> " + after).c_str());
+    std::string fengNote;
+    if (level.fengNumberRange != fengBefore)
+      fengNote = ", feng " + std::to_string(fengBefore[0]) + "-" + std::to_string(fengBefore[1]) + " -> " +
+                 std::to_string(level.fengNumberRange[0]) + "-" + std::to_string(level.fengNumberRange[1]);
+    std::printf("level %d: %s%s%s\n", n, Describe(t).c_str(), before == after ? "" : (", goals " + before + " -> " + after).c_str(),
+                fengNote.c_str());
     std::fflush(stdout);
   }
   return misfits ? 1 : 0;

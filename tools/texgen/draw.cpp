@@ -134,4 +134,17 @@ void Picture(const std::string& root, const std::string& path, int w, int h,
 
 int PicturesWritten() { return g_written; }
 
+void Padlock(cairo_t* cr, double x, double y, double w, double h, double r, double shackleR, double shackleW,
+             double edge) {
+  cairo_arc(cr, x + w / 2, y, shackleR, M_PI, 2 * M_PI);
+  Set(cr, Hex(0xcfd8dc));
+  cairo_set_line_width(cr, shackleW);
+  cairo_stroke(cr);
+  RoundRect(cr, x, y, w, h, r);
+  FillVertical(cr, y, y + h, Hex(0xffd54f), Hex(0xe09b12), true);
+  Set(cr, Hex(0x8d5a00));
+  cairo_set_line_width(cr, edge);
+  cairo_stroke(cr);
+}
+
 }  // namespace texgen

@@ -24,6 +24,11 @@ void Polygon(cairo_t* cr, double cx, double cy, double r, int sides, double rotD
 void FillVertical(cairo_t* cr, double y0, double y1, RGB top, RGB bottom, bool preserve = false);
 void FillRadial(cairo_t* cr, double cx, double cy, double r, RGB inner, RGB outer, bool preserve = false);
 
+// A padlock: the body at (x, y, w, h) with corner radius r, its shackle a half ring of radius
+// `shackleR` and width `shackleW` standing on the body's top edge; `edge` is the body's outline.
+void Padlock(cairo_t* cr, double x, double y, double w, double h, double r, double shackleR, double shackleW,
+             double edge);
+
 // Text centred on (cx, cy) by its ink box. family e.g. "Noto Serif CJK TC", weight "Bold".
 struct TextStyle {
   std::string family = "DejaVu Sans";

@@ -194,7 +194,22 @@ void DrawHome(const std::string& root) {
     cairo_stroke(cr);
   });
   Picture(root, kDir + "level_open", 160, 160, [](cairo_t* cr) { Disc(cr, 160, Hex(0xf39c12)); });
-  Picture(root, kDir + "level_locked", 160, 160, [](cairo_t* cr) { Disc(cr, 160, Hex(0x9aa5ae)); });
+  // A locked level: the grey disc with its padlock at the foot.
+  Picture(root, kDir + "level_locked", 160, 160, [](cairo_t* cr) {
+    Disc(cr, 160, Hex(0x9aa5ae));
+    Padlock(cr, 60, 128, 40, 28, 6, 14, 6, 2.5);
+  });
+  // Three empty stars in a row, under the stars a level has won.
+  Picture(root, kDir + "stars_empty", 156, 52, [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i) {
+      Star(cr, 26 + i * 52, 27, 23, 10, 5);
+      Set(cr, Hex(0xb8a99a));
+      cairo_fill_preserve(cr);
+      Set(cr, Hex(0x6d5a48));
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+    }
+  });
   Picture(root, kDir + "arrow_down", 64, 64, [](cairo_t* cr) {
     cairo_move_to(cr, 12, 22);
     cairo_line_to(cr, 32, 46);

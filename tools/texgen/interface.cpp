@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "draw.h"
 #include "texgen.h"
@@ -259,20 +260,16 @@ void DrawShop(const std::string& root) {
     Panel(cr, 240, 240, Hex(0xfffdf5), Hex(0xf7e7c6), Hex(0xc99a5b));
   });
   // The sliding switch: a track and its knob.
-  Picture(root, kDir + "switch_track", 200, 100, [](cairo_t* cr) {
-    RoundRect(cr, 4, 6, 192, 88, 44);
-    FillVertical(cr, 6, 94, Hex(0x6d5a4a), Hex(0x8d7a6a), true);
-    Set(cr, Hex(0x3e2f24));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-  });
-  Picture(root, kDir + "switch_on", 200, 100, [](cairo_t* cr) {
-    RoundRect(cr, 4, 6, 192, 88, 44);
-    FillVertical(cr, 6, 94, Hex(0x66bb6a), Hex(0x388e3c), true);
-    Set(cr, Hex(0x1b5e20));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-  });
+  const std::tuple<const char*, unsigned, unsigned, unsigned> tracks[] = {
+      {"switch_track", 0x6d5a4a, 0x8d7a6a, 0x3e2f24}, {"switch_on", 0x66bb6a, 0x388e3c, 0x1b5e20}};
+  for (auto [name, top, bottom, edge] : tracks)
+    Picture(root, kDir + name, 200, 100, [=](cairo_t* cr) {
+      RoundRect(cr, 4, 6, 192, 88, 44);
+      FillVertical(cr, 6, 94, Hex(top), Hex(bottom), true);
+      Set(cr, Hex(edge));
+      cairo_set_line_width(cr, 4);
+      cairo_stroke(cr);
+    });
   Picture(root, kDir + "switch_knob", 96, 96, [](cairo_t* cr) {
     cairo_arc(cr, 48, 52, 40, 0, 2 * M_PI);
     Set(cr, Hex(0x000000, 0.3));
@@ -428,17 +425,7 @@ void DrawInterface(const std::string& root) {
     cairo_line_to(cr, 69, 34);
     cairo_stroke(cr);
   });
-  Picture(root, kDir + "lock", 96, 96, [](cairo_t* cr) {
-    cairo_arc(cr, 48, 40, 22, M_PI, 2 * M_PI);
-    Set(cr, Hex(0xcfd8dc));
-    cairo_set_line_width(cr, 10);
-    cairo_stroke(cr);
-    RoundRect(cr, 18, 40, 60, 46, 10);
-    FillVertical(cr, 40, 86, Hex(0xffd54f), Hex(0xe09b12), true);
-    Set(cr, Hex(0x8d5a00));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-  });
+  Picture(root, kDir + "lock", 96, 96, [](cairo_t* cr) { Padlock(cr, 18, 40, 60, 46, 10, 22, 10, 3); });
   Picture(root, kDir + "firework", 256, 256, [](cairo_t* cr) {
     const unsigned colours[] = {0xffeb3b, 0xff7043, 0x4fc3f7, 0xba68c8, 0x81c784};
     for (int i = 0; i < 24; ++i) {

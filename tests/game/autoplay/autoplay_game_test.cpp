@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/autoplay/autoplayer.h"
+#include "game/autoplay/batch.h"
 #include "game/board/board_fixture.h"
 #include "support/harness.h"
 
@@ -165,23 +166,37 @@ TEST(AutoplayGame, SavedGameModeAppliesToAReplayedGame) {
   MovesParse moves = LoadMovesFile(movesFile);
   ASSERT_TRUE(moves.ok()) << moves.error;
 
+  // A mode in the setup (the balance report's Mahjong games) wins over the saved one.
   struct Case {
     const char* saved;  // gamesave.dat, or none
+    std::optional<GameMode> mode;
     bool cleared;
   };
-  for (Case c : {Case{nullptr, true}, Case{R"({"gameMode":2})", true}, Case{R"({"gameMode":1})", false}}) {
+  for (Case c : {Case{nullptr, {}, true}, Case{R"({"gameMode":2})", {}, true}, Case{R"({"gameMode":1})", {}, false},
+                 Case{nullptr, GameMode::Mahjong, false}, Case{R"({"gameMode":1})", GameMode::Ravelle, true}}) {
     test::TempDir data;
     if (c.saved) std::ofstream(data.path() + "/gamesave.dat") << c.saved;
     GameSetup setup = SetupFor(level, BotKind::Greedy);
     setup.moves = &moves.moves;
     setup.dataDir = data.path();
     setup.dumpBoard = true;
+    setup.mode = c.mode;
     GameResult r = PlayGame(setup);
-    const std::string label = c.saved ? c.saved : "no save";
+    const std::string label = std::string(c.saved ? c.saved : "no save") + (c.mode ? " +setup mode" : "");
+    EXPECT_EQ(r.mode, c.cleared ? GameMode::Ravelle : GameMode::Mahjong) << label;
     EXPECT_EQ(r.won, c.cleared) << label << ": " << r.failure << " " << r.detail;
     EXPECT_EQ(r.failure, c.cleared ? "" : "stepOut") << label;
     EXPECT_EQ(r.board["cells"][0][0].is_null(), c.cleared) << label << ": " << r.board.dump();
   }
+  // Batch games (the balance report, the tuner) carry their mode into the forked workers: the
+  // greedy bot finds the feng run only where there is one.
+  std::vector<BatchGame> games{{0, level, BotKind::Greedy, 1, GameMode::Ravelle}, {0, level, BotKind::Greedy, 1, GameMode::Mahjong}};
+  std::string err;
+  auto played = PlayBatch(TILEFALL_TEST_ASSET_DIR, games, 2, nullptr, err);
+  ASSERT_TRUE(err.empty()) << err;
+  EXPECT_TRUE(played[0].won) << played[0].failure;
+  EXPECT_FALSE(played[1].won);
+  EXPECT_EQ(played[1].failure, "stepOut");
 }
 
 // The report is the game's own: the score component's score, stars and steps and the goal

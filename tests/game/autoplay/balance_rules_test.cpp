@@ -108,6 +108,13 @@ TEST(BalanceRules, StarThresholdsFollowTheCasualScores) {
   EXPECT_TRUE(StarThresholds({}).empty());
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
 int RunBalance(const std::string& args, std::string& out) {
   std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/balance " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
@@ -125,19 +132,30 @@ TEST(BalanceCommand, WritesTheReportAndRefusesTuningSeeds) {
   std::string report = dir.path() + "/balance.md", out;
   int status = RunBalance("--levels 1-2 --runs 3 --casual-runs 4 --jobs 2 --out " + report, out);
   EXPECT_TRUE(status == 0 || status == 1) << out;
-  std::ifstream f(report);
-  std::stringstream text;
-  text << f.rdbuf();
-  const std::string md = text.str();
+  const std::string md = ReadFile(report);
   EXPECT_NE(md.find("4 times by the casual bot and 3 times"), std::string::npos) << md;
-  EXPECT_NE(md.find("report seeds 2000000 to 2000003"), std::string::npos) << md;
+  EXPECT_NE(md.find("report seeds 3000000 to 3000003"), std::string::npos) << md;
   EXPECT_NE(md.find("| 1 | opening |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 2 | opening |"), std::string::npos) << md;
   EXPECT_EQ(md.find("| 3 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("`build/balance --runs 3 --casual-runs 4 --levels 1-2 --out " + report + "`"), std::string::npos) << md;
 
   out.clear();
   EXPECT_EQ(RunBalance("--levels 1-1 --runs 3 --seed 50", out), 2);
   EXPECT_NE(out.find("overlap the tuning seeds"), std::string::npos) << out;
+  // A look on tuning seeds while tuning is allowed and says so; a level where feng tiles fall
+  // (16 is one) is played in Mahjong mode too and gets a row of its own there.
+  out.clear();
+  std::string look = dir.path() + "/look.md";
+  status = RunBalance("--levels 16-16 --runs 2 --casual-runs 2 --jobs 1 --seed 50 --tuning-check --out " + look, out);
+  EXPECT_TRUE(status == 0 || status == 1) << out;
+  const std::string lmd = ReadFile(look);
+  EXPECT_NE(lmd.find("not the report"), std::string::npos) << lmd;
+  EXPECT_NE(lmd.find("--seed 50 --runs 2 --casual-runs 2 --levels 16-16 --tuning-check"), std::string::npos) << lmd;
+  size_t mahjong = lmd.find("## Mahjong mode");
+  ASSERT_NE(mahjong, std::string::npos) << lmd;
+  EXPECT_NE(lmd.find("| 16 |"), std::string::npos);
+  EXPECT_NE(lmd.find("| 16 |", mahjong), std::string::npos) << lmd;
   out.clear();
   EXPECT_EQ(RunBalance("--levels 1-1 --runs 3 --asset-dir " + dir.path(), out), 2);
 }

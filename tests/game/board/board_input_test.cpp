@@ -2,6 +2,8 @@
 // column under the release point, near and far drops, full columns, pausing, and input held
 // off until a running drop has finished.
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 #include "engine/core/keys.h"
 
@@ -308,6 +310,40 @@ TEST_F(BoardScene, QueueStepsAsideFromTheHangingTile) {
   EXPECT_FALSE(q->onRight);
   harness->PointerUp(CellScreen(3, 6));
   ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kOneStep) == 1; }));
+}
+
+// The queue shows whole on every board size the game ships, beside the board and in its
+// mirror place on the right: wide boards fill the view's width, where the place beside the
+// board's corner once cut the queue at the screen's left edge.
+TEST_F(BoardScene, QueueFitsOnScreenOnEveryShippedBoardSize) {
+  std::set<std::pair<int, int>> sizes;
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::directory_iterator(fs::path(TILEFALL_SOURCE_DIR) / "assets" / "Levels")) {
+    auto res = LoadLevelFile(e.path().string());
+    ASSERT_TRUE(res.ok()) << e.path();
+    sizes.insert({res.level->row, res.level->col});
+  }
+  ASSERT_GE(sizes.size(), 2u);
+  const float halfTile = Configs::MahjongRect.x * 0.5f;
+  for (auto [rows, cols] : sizes) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+    Play(MakeLevel(Empty(rows, cols)));
+    PrepareBoard* q = board->prepareBoard;
+    ASSERT_TRUE(q);
+    ASSERT_EQ(q->tiles().size(), 3u);
+    harness->StepSeconds(1);  // the tile queued last slides into its place
+    for (float paneX : {q->object()->localPosition.x, q->MirrorX()}) {
+      q->object()->localPosition.x = paneX;
+      for (Mahjong* m : q->tiles()) {
+        eng::Vec3 c = m->object()->position();
+        float left = ScreenOf({c.x - halfTile, c.y, c.z}).x, right = ScreenOf({c.x + halfTile, c.y, c.z}).x;
+        EXPECT_GE(left, 0.f) << "pane at " << paneX;
+        EXPECT_LE(right, (float)eng::Camera::ScreenWidth()) << "pane at " << paneX;
+      }
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

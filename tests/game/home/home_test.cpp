@@ -3,6 +3,7 @@
 #include "engine/core/keys.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/level_ui/setting_menu.h"
+#include "game/shop/shop_dialog.h"
 #include "home_fixture.h"
 
 namespace tf::test {
@@ -61,29 +62,48 @@ TEST_F(HomeTest, StartingALevelSpendsALifeAndLoadsIt) {
   }
 }
 
-// Without a life nothing loads: the shop is asked for one life, from play and from the map.
+// Without a life nothing loads: the shop opens for one life, from play and from the map. A life
+// bought there for coins lets play go on; the coin item leads to the shop page.
 TEST_F(HomeTest, NoLivesOpensTheShopForLives) {
   OpenHome([] {
     Won({3});
     Data().selectedTheme = true;
     Lives().SetHealthCount(0);
+    App::Instance().CurrencyModel.SetCoin(300);
   });
-  TopBar* top = home->_topBar;
-  ASSERT_TRUE(top);
+  auto shops = [] { return eng::Object::FindObjectsOfType<ShopDialog>(); };
   home->StartGame();
-  ASSERT_EQ(top->shopRequests, 1);
-  ASSERT_TRUE(top->lastShopRequest);
-  EXPECT_EQ(top->lastShopRequest->shopItemType, ShopItemType::Health);
-  EXPECT_EQ(top->lastShopRequest->count, 1);
+  harness->Step(2);
+  ASSERT_EQ(shops().size(), 1u) << "no shop dialog";
+  ShopDialog* shop = shops()[0];
+  EXPECT_EQ(shop->shopItemType, ShopItemType::Health);
+  EXPECT_FALSE(shop->isInGame());
   home->StartGameByLevel(1);
-  EXPECT_EQ(top->shopRequests, 2);
   harness->StepSeconds(1.0);
+  EXPECT_EQ(shops().size(), 2u) << "the map's level buttons ask for a life too";
   EXPECT_FALSE(LevelLoaded());
   EXPECT_EQ(Lives().HealthCount(), 0);
-  // Coins from the top bar: 30 of them.
-  top->ShowCoinShop();
-  EXPECT_EQ(top->lastShopRequest->shopItemType, ShopItemType::Coin);
-  EXPECT_EQ(top->lastShopRequest->count, 30);
+
+  shop->BuyButtonClick();
+  EXPECT_EQ(Lives().HealthCount(), 1);
+  EXPECT_EQ(App::Instance().CurrencyModel.Coin(), 0);
+  for (ShopDialog* d : shops()) d->CloseShop();
+  harness->StepSeconds(1.0);
+  EXPECT_TRUE(shops().empty());
+
+  // Coins: the dialog's buy button leads to the shop page.
+  home->_topBar->ShowCoinShop();
+  harness->Step(2);
+  ASSERT_EQ(shops().size(), 1u);
+  EXPECT_EQ(shops()[0]->shopItemType, ShopItemType::Coin);
+  shops()[0]->BuyButtonClick();
+  harness->StepSeconds(1.0);
+  EXPECT_EQ(Find<BottomBar>()->currentPageIndex, 0);
+  EXPECT_TRUE(shops().empty());
+
+  home->StartGame();
+  EXPECT_EQ(Lives().HealthCount(), 0);
+  EXPECT_TRUE(WaitForLevel(2));
 }
 
 // The first level ever: the life goes, the theme dialog comes, and only its close loads level 1.

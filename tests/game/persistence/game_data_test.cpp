@@ -142,6 +142,7 @@ TEST_F(GameDataTest, UnreadableFileIsKeptAsideAndANewGameStarts) {
       R"([1,2,3])",                                              // not an object
       "\xff\xfe garbage",
       R"({"lastIntertialTime":99999999999999999999})",           // beyond 64 bits
+      R"({"highestLevelIndex":18446744073709551615})",           // 2^64-1 once read as -1
   };
   for (const char* content : broken) {
     Restart();

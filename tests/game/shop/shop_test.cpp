@@ -60,6 +60,8 @@ class Shop : public LevelLoop {
 TEST_F(Shop, AnEmptyBoosterOpensTheShopAndBombsSellUntilTheCoinsRunOut) {
   InLevel();
   SetCoins(250);
+  // Level 1's tutorial pauses the level too; the shop's own pause is the one after the tap.
+  const int pausesBefore = shopLog->Count(events::kPauseGame);
   bar->UseBooster(0);  // the bomb, none left
   harness->Step();
   ShopDialog* d = OpenShop();
@@ -73,7 +75,7 @@ TEST_F(Shop, AnEmptyBoosterOpensTheShopAndBombsSellUntilTheCoinsRunOut) {
   EXPECT_EQ(Label(d, d->currentCoinLabel), "250");
   EXPECT_FALSE(Red(d->BuyButtonLabel));
   EXPECT_EQ(d->ContentImage->sprite, ResourcesManager::Load<eng::Sprite>("Textures/Boost/3"));
-  EXPECT_EQ(shopLog->Count(events::kPauseGame), 1);
+  EXPECT_EQ(shopLog->Count(events::kPauseGame), pausesBefore + 1);
 
   struct Step {
     int coinsAfter, bombsAfter;
