@@ -1,6 +1,6 @@
 // One frame of a 200-row recycling list scrolling (the ranking or a long level list): the
-// list's own work of moving and refilling cells plus the engine's frame (layout, routing), with
-// nothing drawn. The content moves 40 units a frame, down the whole list and back up.
+// list's own work of moving and refilling cells plus the engine's frame. The content moves 40
+// units a frame, down the whole list and back up.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -59,12 +59,14 @@ Object* MakeRow(Object* parent) {
   return o;
 }
 
-void BM_RecycleViewScrollFrame(benchmark::State& state) {
+template <bool kMeshes> void RecycleViewScrollFrame(benchmark::State& state) {
   bench::ScratchDir dir;
   eng::EngineOptions opt = bench::HeadlessOptions(dir);
   opt.windowWidth = 1080;
   opt.windowHeight = 1920;
-  opt.draw = false;
+  // Logic: nothing drawn (the canvas is not laid out or meshed either). With meshes: the
+  // null renderer, so layout, text shaping and mesh building run but no pixels.
+  opt.draw = kMeshes;
   std::unique_ptr<eng::Engine> engine = eng::CreateEngine(opt);
   eng::Res().RegisterTemplate("Bench/RankRow", MakeRow);
 
@@ -103,6 +105,7 @@ void BM_RecycleViewScrollFrame(benchmark::State& state) {
   state.counters["cells"] = (double)list->cells().size();
   engine->NotifyQuit();
 }
-BENCHMARK(BM_RecycleViewScrollFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecycleViewScrollFrame<false>)->Name("RecycleViewScrollFrameLogic")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecycleViewScrollFrame<true>)->Name("RecycleViewScrollFrameMeshes")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

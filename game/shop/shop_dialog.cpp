@@ -100,39 +100,27 @@ void ShopDialog::SetContent(const ShopItemWrap& item, bool isInGame) {
   eng::SpritePtr sprite = picture.empty() ? nullptr : ResourcesManager::Load<eng::Sprite>(picture);
   if (!sprite) eng::Log::Warning("ShopDialog: no picture for this item (\"" + picture + "\")");
   if (ContentImage && sprite) ContentImage->SetSprite(sprite);
-  auto title = [this](const char* tag) {
-    if (TitleLable) TitleLable->SetText(LocalizationManager::GetTextByTag(tag));
-  };
-  auto count = [this](int n) {
-    if (CountLabel) CountLabel->SetText("+ " + std::to_string(n));
-  };
-  auto icon = [this](const eng::SpritePtr& s) {
-    if (BuyButtonImage && s) BuyButtonImage->SetSprite(s);
+  // Title, amount and the buy button: its icon and label, and the coins beside it.
+  auto show = [this](const char* titleTag, int amount, const eng::SpritePtr& buyIcon, const std::string& buyText,
+                     int price) {
+    if (TitleLable) TitleLable->SetText(LocalizationManager::GetTextByTag(titleTag));
+    if (CountLabel) CountLabel->SetText("+ " + std::to_string(amount));
+    if (BuyButtonImage && buyIcon) BuyButtonImage->SetSprite(buyIcon);
+    if (BuyButtonLabel) {
+      BuyButtonLabel->SetText(buyText);
+      BuyButtonLabel->SetColor(kPriceColor);
+    }
+    ShowCoins(price);
   };
   switch (shopItemType) {
     case ShopItemType::Booster:
-      title("shop_booster_title");
-      count(boostCount);
-      icon(CoinImage);
-      if (BuyButtonLabel) BuyButtonLabel->SetText(std::to_string(boostFee));
-      ShowCoins(boostFee);
+      show("shop_booster_title", boostCount, CoinImage, std::to_string(boostFee), boostFee);
       break;
     case ShopItemType::Coin:
-      title("shop_coin_title");
-      count(coinCount);
-      icon(ShopImage);
-      if (BuyButtonLabel) {
-        BuyButtonLabel->SetText(LocalizationManager::GetTextByTag("shop_go_shop"));
-        BuyButtonLabel->SetColor(kPriceColor);
-      }
-      ShowCoins(0);
+      show("shop_coin_title", coinCount, ShopImage, LocalizationManager::GetTextByTag("shop_go_shop"), 0);
       break;
     case ShopItemType::Health:
-      title("shop_life_title");
-      count(healthCount);
-      icon(CoinImage);
-      if (BuyButtonLabel) BuyButtonLabel->SetText(std::to_string(healthFee));
-      ShowCoins(healthFee);
+      show("shop_life_title", healthCount, CoinImage, std::to_string(healthFee), healthFee);
       break;
     default: break;
   }

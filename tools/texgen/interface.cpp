@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "draw.h"
 #include "texgen.h"
@@ -259,20 +260,16 @@ void DrawShop(const std::string& root) {
     Panel(cr, 240, 240, Hex(0xfffdf5), Hex(0xf7e7c6), Hex(0xc99a5b));
   });
   // The sliding switch: a track and its knob.
-  Picture(root, kDir + "switch_track", 200, 100, [](cairo_t* cr) {
-    RoundRect(cr, 4, 6, 192, 88, 44);
-    FillVertical(cr, 6, 94, Hex(0x6d5a4a), Hex(0x8d7a6a), true);
-    Set(cr, Hex(0x3e2f24));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-  });
-  Picture(root, kDir + "switch_on", 200, 100, [](cairo_t* cr) {
-    RoundRect(cr, 4, 6, 192, 88, 44);
-    FillVertical(cr, 6, 94, Hex(0x66bb6a), Hex(0x388e3c), true);
-    Set(cr, Hex(0x1b5e20));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-  });
+  const std::tuple<const char*, unsigned, unsigned, unsigned> tracks[] = {
+      {"switch_track", 0x6d5a4a, 0x8d7a6a, 0x3e2f24}, {"switch_on", 0x66bb6a, 0x388e3c, 0x1b5e20}};
+  for (auto [name, top, bottom, edge] : tracks)
+    Picture(root, kDir + name, 200, 100, [=](cairo_t* cr) {
+      RoundRect(cr, 4, 6, 192, 88, 44);
+      FillVertical(cr, 6, 94, Hex(top), Hex(bottom), true);
+      Set(cr, Hex(edge));
+      cairo_set_line_width(cr, 4);
+      cairo_stroke(cr);
+    });
   Picture(root, kDir + "switch_knob", 96, 96, [](cairo_t* cr) {
     cairo_arc(cr, 48, 52, 40, 0, 2 * M_PI);
     Set(cr, Hex(0x000000, 0.3));

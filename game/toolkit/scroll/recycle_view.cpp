@@ -22,7 +22,7 @@ void RecycleView::Awake() {
     eng::Log::Error("RecycleView \"" + gameObject()->name() + "\": needs a scroll view with a content");
     return;
   }
-  _contentRect = _scroll->content.get();
+  _contentRect = _scroll->content;
   _vertical = _scroll->vertical;
   _horizontal = !_vertical && _scroll->horizontal;
   // Rows hang from the content's top edge (columns from its left edge).
@@ -106,8 +106,14 @@ void RecycleView::SortDrawing() {
     if (c->gameObject()->activeSelf()) c->gameObject()->SetAsLastSibling();
 }
 
+bool RecycleView::ContentAlive() {
+  if (_contentRect) return true;
+  _cellCaches.clear();
+  return false;
+}
+
 void RecycleView::UpdateUI() {
-  if (!_contentRect) return;
+  if (!ContentAlive()) return;
   const int count = (int)_datas.size();
   float length = CellLength() + (CellLength() + _spacing) * count;
   if (count == 0) length = 0;
@@ -121,7 +127,7 @@ void RecycleView::UpdateUI() {
 }
 
 void RecycleView::Update() {
-  if (!_contentRect || _cellCaches.empty() || _datas.empty()) return;
+  if (!ContentAlive() || _cellCaches.empty() || _datas.empty()) return;
   const int current = CurrentIndex();
   if (current < 0 || current == _indexOfList) return;
   const int count = (int)_datas.size();

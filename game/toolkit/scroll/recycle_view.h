@@ -66,8 +66,10 @@ class RecycleView : public eng::Component {
   void Fill(UICell* cell, int index);
   void Hide(UICell* cell);
   void SortDrawing();
+  // False (and the cells forgotten) once the content has been destroyed.
+  bool ContentAlive();
   eng::ui::ScrollRect* _scroll = nullptr;
-  eng::ui::RectTransform* _contentRect = nullptr;
+  eng::Handle<eng::ui::RectTransform> _contentRect;  // the cells live under it and go with it
   eng::Vec2 _cellSize{100, 100};
   eng::Vec2 _layoutSize{};
   int _displayContentCount = 6;

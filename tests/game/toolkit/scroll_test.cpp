@@ -321,6 +321,12 @@ TEST_F(Recycling, DataChangesRefillAndHideTheCellsPastTheEnd) {
   EXPECT_TRUE(Shown().empty());
   h.Step(2);  // an empty list stays quiet
   EXPECT_NEAR(content->rect().height, 0, 0.01);
+  // Its content destroyed, the list forgets its cells and stays quiet.
+  Object::Destroy(content->gameObject());
+  h.Step();
+  list->AddUIData(std::make_shared<RowData>(9));
+  h.Step(2);
+  EXPECT_TRUE(list->cells().empty());
 }
 
 // ---------------------------------------------------------------- nested views
