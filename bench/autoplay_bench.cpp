@@ -2,10 +2,12 @@
 // give levels per second and game seconds simulated per wall second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/autoplay/autoplayer.h"
 
@@ -41,7 +43,8 @@ void BM_AutoplayStrong(benchmark::State& s) { PlayLevels(s, tf::autoplay::BotKin
 // are the slowest level's speed (game seconds simulated per wall second, the whole game from
 // loading the scene to the end of the win sequence) and its number, all levels' speed, and the
 // slowest level by play alone (game seconds of play per wall second of the whole game: a one-drop
-// win still pays for loading, the board's build and the win sequence).
+// win still pays for loading, the board's build and the win sequence). Each level's wall time is
+// its fastest run (see below); all levels' speed is the first pass's.
 void BM_AutoplaySlowestLevel(benchmark::State& state) {
   const auto bot = (tf::autoplay::BotKind)state.range(0);
   int levels = 0;
@@ -51,31 +54,59 @@ void BM_AutoplaySlowestLevel(benchmark::State& state) {
   tf::autoplay::GameSetup setup;
   setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
   setup.bot = bot;
-  double slowest = 1e30, slowestPlay = 1e30, allGame = 0, allWall = 0;
-  int slowestLevel = 0, slowestPlayLevel = 0;
+  // One untimed game first: the session's one-off loading (pictures decoded, layouts parsed)
+  // is start-up, not simulation, and would otherwise be charged to level 1.
+  setup.level = 1;
+  setup.seed = 1;
+  session->Play(setup);
+  struct Figures {
+    double game = 0, play = 0, wall = 1e30;  // wall: the fastest of the runs
+  };
+  std::vector<Figures> figures(levels + 1);
+  auto measure = [&](int level) {
+    setup.level = level;
+    Figures f;
+    f.wall = 0;
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      setup.seed = seed;
+      auto t0 = std::chrono::steady_clock::now();
+      auto r = session->Play(setup);
+      f.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      f.game += r.simulatedSeconds;
+      f.play += r.gameSeconds;
+    }
+    Figures& keep = figures[level];
+    keep.game = f.game;
+    keep.play = f.play;
+    keep.wall = std::min(keep.wall, f.wall);
+    return f.wall;
+  };
+  double allGame = 0, allWall = 0;
   for (auto _ : state) {
     for (int level = 1; level <= levels; ++level) {
-      setup.level = level;
-      double game = 0, play = 0, wall = 0;
-      for (uint32_t seed = 1; seed <= 2; ++seed) {
-        setup.seed = seed;
-        auto t0 = std::chrono::steady_clock::now();
-        auto r = session->Play(setup);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        game += r.simulatedSeconds;
-        play += r.gameSeconds;
-      }
-      allGame += game;
-      allWall += wall;
-      double x = wall > 0 ? game / wall : 0, xPlay = wall > 0 ? play / wall : 0;
-      if (x < slowest) {
-        slowest = x;
-        slowestLevel = level;
-      }
-      if (xPlay < slowestPlay) {
-        slowestPlay = xPlay;
-        slowestPlayLevel = level;
-      }
+      allWall += measure(level);
+      allGame += figures[level].game;
+    }
+    // A level is a few milliseconds of wall time, so one preemption on a busy machine can make
+    // it the slowest: the slowest ones are measured twice more and keep their fastest run.
+    std::vector<int> order(levels);
+    for (int i = 0; i < levels; ++i) order[i] = i + 1;
+    auto speed = [&](int l) { return figures[l].game / figures[l].wall; };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return speed(a) < speed(b); });
+    for (int i = 0; i < std::min(levels, 10); ++i)
+      for (int again = 0; again < 2; ++again) measure(order[i]);
+  }
+  double slowest = 1e30, slowestPlay = 1e30;
+  int slowestLevel = 0, slowestPlayLevel = 0;
+  for (int level = 1; level <= levels; ++level) {
+    const Figures& f = figures[level];
+    if (f.game / f.wall < slowest) {
+      slowest = f.game / f.wall;
+      slowestLevel = level;
+    }
+    if (f.play / f.wall < slowestPlay) {
+      slowestPlay = f.play / f.wall;
+      slowestPlayLevel = level;
     }
   }
   if (levels == 0) state.SkipWithError("no shipped levels");

@@ -175,6 +175,8 @@ void Engine::FlushDestroyed() {
       if (it != list.end()) {
         std::unique_ptr<Component> keep = std::move(*it);
         list.erase(it);
+        o->kinds_ = 0;
+        for (auto& rest : list) o->kinds_ |= rest->KindBits();
       }
     }
     auto objs = std::move(destroyObjects_);

@@ -133,6 +133,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  kinds_ |= raw->KindBits();
   Engine::Get().RegisterComponent(raw);
   if (activeInHierarchy_) Activate(raw);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ class Component : public Lifetime {
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T> T* GetComponentInParent() const;
+
+  // Bits naming rare component kinds this class belongs to (a class with `kKindBit` returns it,
+  // its subclasses inherit the override): an object without the bit has no such component, so
+  // a search for one stops at once. A class that overrides this returns its bases' bits too.
+  virtual uint32_t KindBits() const { return 0; }
 
  protected:
   virtual void Awake() {}
@@ -181,6 +187,7 @@ class Object : public Lifetime {
     return raw;
   }
   template <class T> T* GetComponent() const {
+    if (!MayHave<T>()) return nullptr;
     for (auto& c : components_)
       if (!c->IsDestroying())
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -188,6 +195,7 @@ class Object : public Lifetime {
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    if (!MayHave<T>()) return out;
     for (auto& c : components_)
       if (!c->IsDestroying())
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -215,10 +223,18 @@ class Object : public Lifetime {
 
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto& c : components_)
-      if (!c->IsDestroying())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (MayHave<T>())
+      for (auto& c : components_)
+        if (!c->IsDestroying())
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  // False only when no component of T can be on this object (see Component::KindBits).
+  template <class T> bool MayHave() const {
+    if constexpr (requires { T::kKindBit; })
+      return (kinds_ & T::kKindBit) != 0;
+    else
+      return true;
   }
 
  private:
@@ -245,6 +261,7 @@ class Object : public Lifetime {
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t kinds_ = 0;  // the KindBits of every component attached and not yet removed
 };
 
 template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }

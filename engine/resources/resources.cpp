@@ -97,7 +97,10 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 }
 
 TexturePtr Resources::LoadTexture(const std::string& path) {
-  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (auto it = textures_.find(path); it != textures_.end()) {
+    it->second.lastUse = ++textureUses_;
+    return it->second.texture;
+  }
   TexturePtr result;
   std::string file = FindFile(path, {".png"});
   if (file.empty()) {
@@ -110,8 +113,33 @@ TexturePtr Resources::LoadTexture(const std::string& path) {
     }
   }
   // Misses are remembered too, so a missing texture drawn every frame warns once.
-  textures_[path] = result;
+  textures_[path] = CachedTexture{result, ++textureUses_};
+  if (result) TrimIdleTextures();
   return result;
+}
+
+void Resources::TrimIdleTextures() {
+  // Held by the cache alone: nothing draws it now.
+  std::vector<std::map<std::string, CachedTexture>::iterator> idle;
+  size_t idleBytes = 0;
+  for (auto it = textures_.begin(); it != textures_.end(); ++it)
+    if (it->second.texture && it->second.texture.use_count() == 1) {
+      idle.push_back(it);
+      idleBytes += (size_t)it->second.texture->width() * it->second.texture->height() * 4;
+    }
+  if (idleBytes <= idleTextureBudget_) return;
+  std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUse < b->second.lastUse; });
+  for (auto it : idle) {
+    if (idleBytes <= idleTextureBudget_) break;
+    idleBytes -= (size_t)it->second.texture->width() * it->second.texture->height() * 4;
+    textures_.erase(it);
+  }
+}
+
+size_t Resources::CachedTextureCount() const {
+  size_t n = 0;
+  for (auto& [path, c] : textures_) n += c.texture != nullptr;
+  return n;
 }
 
 SpritePtr Resources::LoadSprite(const std::string& path, float pivotX, float pivotY) {

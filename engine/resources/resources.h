@@ -21,8 +21,10 @@ struct ParseResult;
 
 // Content loaded by path strings ("Levels/12", "GameConfig", "Textures/Mahjong/theme_1/wan_3")
 // from the asset root, with the file extension found by kind. Cached, misses included, until
-// ClearCache(). A missing resource is empty (nullptr / nullopt), never an exception; a file
-// that fails to parse is logged and empty. A path that could leave the asset root (absolute,
+// ClearCache(); textures only while in use, plus the most recently used ones that nothing else
+// holds up to a budget of pixel bytes (a theme or scene left behind does not stay resident;
+// coming back to it soon costs no decoding). A missing resource is empty (nullptr / nullopt),
+// never an exception; a file that fails to parse is logged and empty. A path that could leave the asset root (absolute,
 // or with a ".." part) is refused with a logged error.
 class Resources {
  public:
@@ -35,6 +37,12 @@ class Resources {
   std::optional<std::string> LoadText(const std::string& path);
   // "<path>.png"
   TexturePtr LoadTexture(const std::string& path);
+  // Pixel bytes (width × height × 4) of the cached textures nothing else holds that are kept
+  // for reuse; older ones beyond it go whenever a new texture is decoded.
+  void SetIdleTextureBudget(size_t bytes) { idleTextureBudget_ = bytes; }
+  static constexpr size_t kDefaultIdleTextureBudget = 8u << 20;
+  // Textures in the cache now (decoded and held), for tests and figures.
+  size_t CachedTextureCount() const;
   // The whole texture cut into a sprite with the given pivot.
   SpritePtr LoadSprite(const std::string& path, float pivotX = 0.5f, float pivotY = 0.5f);
   // Absolute file path of an audio clip ("<path>.wav" or ".ogg"), empty when missing.
@@ -70,7 +78,14 @@ class Resources {
   std::string root_;
   std::map<std::string, std::shared_ptr<const nlohmann::json>> json_;
   std::map<std::string, std::optional<std::string>> text_;
-  std::map<std::string, TexturePtr> textures_;
+  struct CachedTexture {
+    TexturePtr texture;  // null for a miss, remembered so that it warns once
+    uint64_t lastUse = 0;
+  };
+  void TrimIdleTextures();
+  std::map<std::string, CachedTexture> textures_;
+  uint64_t textureUses_ = 0;
+  size_t idleTextureBudget_ = kDefaultIdleTextureBudget;
   std::map<std::string, Factory> templates_;
   std::map<std::string, std::shared_ptr<const layout::Template>> layouts_;
   std::map<std::string, std::string> layoutErrors_;  // why a cached layout is broken

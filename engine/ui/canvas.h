@@ -28,6 +28,7 @@ struct Screen {
 // with its parent unless overrideSorting is set.
 class Canvas : public Component {
  public:
+  TILEFALL_UI_KIND(kKindCanvas)
   static void Describe(ClassBuilder<Canvas>& b);
   int sortingOrder = 0;
   bool overrideSorting = false;
@@ -67,6 +68,7 @@ class Canvas : public Component {
 // Fades and disables a whole branch of the interface.
 class CanvasGroup : public Component {
  public:
+  TILEFALL_UI_KIND(kKindCanvasGroup)
   static void Describe(ClassBuilder<CanvasGroup>& b);
   // Multiplies the alpha of everything under it (fade tweens work on it).
   float alpha() const { return alpha_; }
@@ -80,7 +82,10 @@ class CanvasGroup : public Component {
 };
 
 // Clips everything under it to its rectangle (scroll view viewports use it).
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+ public:
+  TILEFALL_UI_KIND(kKindRectMask)
+};
 
 // Keeps its rectangle on the screen's safe area.
 class SafeArea : public Component {

@@ -16,6 +16,7 @@ inline float AnchorYFromTop(TextAnchor a) { return ((int)a / 3) * 0.5f; }
 // Overrides the size a layout group gives a child; ignoreLayout leaves the child alone.
 class LayoutElement : public Component {
  public:
+  TILEFALL_UI_KIND(kKindLayoutElement)
   static void Describe(ClassBuilder<LayoutElement>& b);
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
@@ -31,6 +32,7 @@ float FlexibleSize(RectTransform* rt, int axis);
 // Arranges its children's rectangles each layout pass (children become driven).
 class LayoutGroup : public Component {
  public:
+  TILEFALL_UI_KIND(kKindLayoutGroup)
   static void Describe(ClassBuilder<LayoutGroup>& b);
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -91,6 +93,7 @@ class GridLayoutGroup : public LayoutGroup {
 // Sizes its own rectangle to what it contains (a layout group's or a text's preferred size).
 class ContentSizeFitter : public Component {
  public:
+  TILEFALL_UI_KIND(kKindSizeFitter)
   static void Describe(ClassBuilder<ContentSizeFitter>& b);
   enum class FitMode { Unconstrained, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;

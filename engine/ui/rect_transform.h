@@ -3,6 +3,20 @@
 
 namespace eng::ui {
 
+// Kind bits (Component::KindBits) of the interface components that most objects lack and that
+// every layout, drawing and input walk asks each object for.
+enum UiKindBit : uint32_t {
+  kKindCanvas = 1u << 0,
+  kKindCanvasGroup = 1u << 1,
+  kKindRectMask = 1u << 2,
+  kKindLayoutGroup = 1u << 3,
+  kKindLayoutElement = 1u << 4,
+  kKindSizeFitter = 1u << 5,
+};
+#define TILEFALL_UI_KIND(bit)                              \
+  static constexpr uint32_t kKindBit = bit;                \
+  uint32_t KindBits() const override { return kKindBit; }
+
 class Canvas;
 
 // An axis-aligned rectangle; y grows upwards in interface space.

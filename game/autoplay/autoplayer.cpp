@@ -301,9 +301,15 @@ class Game {
     tapsWork_ = true;
     haveAfterLastMove_ = false;
     reviveCoins_ = 0;
-    // The ready dialog's play button, as the player presses it.
+    // The ready dialog's play button, as the player presses it, once: the board's build that
+    // follows takes seconds of frames with no dialog left to look for.
+    bool pressed = false;
     auto pressPlay = [&] {
-      if (auto* ready = eng::Object::FindObjectOfType<level::ReadyDialog>()) ready->StartGame();
+      if (!pressed)
+        if (auto* ready = eng::Object::FindObjectOfType<level::ReadyDialog>()) {
+          ready->StartGame();
+          pressed = true;
+        }
       return watcher_.readyPlays > 0 || unavailable_;
     };
     if (!StepUntil(pressPlay, kMoveBound))

@@ -271,7 +271,9 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
   auto* scope = root->AddComponent<LevelScope>();
   scope->context = std::move(context);
   // Background and frame.
-  const std::string bg = "Textures/GameBG/Theme_1/";
+  // The player's theme from the start: building with another one first would leave its
+  // pictures decoded for nothing.
+  const std::string bg = BackGroundTheme::Folder(BackGroundTheme::CurrentTheme());
   auto* back = Picture(root, "Background", bg + "BG", -100);
   back->size = eng::Vec2{40, 40};
   auto* cover = Picture(root, "Cover", bg + "Cover", -90);

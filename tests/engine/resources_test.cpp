@@ -123,6 +123,37 @@ TEST_F(ResourcesTest, TexturesAreCachedUntilCleared) {
   EXPECT_EQ(log.lines.size(), 2u);
 }
 
+TEST_F(ResourcesTest, TexturesNothingHoldsAreKeptOnlyUpToTheBudget) {
+  // Each picture is 10 x 10: 400 bytes. The budget keeps two idle ones.
+  for (const char* n : {"a", "b", "c", "d", "e"}) Png(std::string("Textures/Theme/") + n, 10, 10);
+  res.SetIdleTextureBudget(800);
+  auto a = res.LoadTexture("Textures/Theme/a");
+  auto b = res.LoadTexture("Textures/Theme/b");
+  auto c = res.LoadTexture("Textures/Theme/c");
+  const uint64_t aId = a->id, bId = b->id, cId = c->id;
+  EXPECT_EQ(res.CachedTextureCount(), 3u);
+  // In use, nothing goes, however far over the budget.
+  b.reset();
+  a.reset();  // a used after b: b is the oldest idle one
+  EXPECT_EQ(res.LoadTexture("Textures/Theme/a")->id, aId);
+  auto d = res.LoadTexture("Textures/Theme/d");
+  EXPECT_EQ(res.CachedTextureCount(), 4u) << "two idle ones fit the budget";
+  c.reset();
+  d.reset();
+  auto held = res.LoadTexture("Textures/Theme/c");  // a cache hit, decodes nothing
+  EXPECT_EQ(held->id, cId);
+  // The next decode trims the idle ones (a, b, d), oldest use first, down to the budget.
+  res.SetIdleTextureBudget(400);
+  auto e = res.LoadTexture("Textures/Theme/e");
+  EXPECT_EQ(res.CachedTextureCount(), 3u) << "c and e in use, d the newest idle one";
+  EXPECT_EQ(res.LoadTexture("Textures/Theme/c"), held) << "a texture in use is never dropped";
+  auto b2 = res.LoadTexture("Textures/Theme/b");
+  ASSERT_NE(b2, nullptr);
+  EXPECT_NE(b2->id, bId) << "b had gone and is decoded again";
+  EXPECT_EQ(b2->width(), 10);
+  EXPECT_NE(res.LoadTexture("Textures/Theme/a")->id, aId);
+}
+
 TEST_F(ResourcesTest, TemplatesBuildUnderTheGivenParentOrTheActiveScene) {
   eng::Engine engine({});
   res.RegisterTemplate("Dialogs/CatDialog", [](eng::Object* parent) {

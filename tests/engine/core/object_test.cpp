@@ -213,6 +213,39 @@ TEST_F(CoreTest, ComponentsWithoutUpdateStillStartAndOthersKeepTheirOrder) {
                          "r.LateUpdate", "late.LateUpdate"}));
 }
 
+namespace {
+// A rare kind with a bit of its own, and a subclass that inherits it.
+class Rare : public Component {
+ public:
+  static constexpr uint32_t kKindBit = 1u << 30;
+  uint32_t KindBits() const override { return kKindBit; }
+};
+class RareChild : public Rare {};
+}  // namespace
+
+TEST_F(CoreTest, KindBitsNeverHideAComponent) {
+  Object* p = Object::Create("p");
+  Object* o = Object::Create("o", p);
+  o->AddComponent<Recorder>();
+  EXPECT_EQ(o->GetComponent<Rare>(), nullptr);
+  auto* a = o->AddComponent<RareChild>();
+  auto* b = o->AddComponent<Rare>();
+  EXPECT_EQ(o->GetComponent<Rare>(), a) << "a subclass carries its base's bit";
+  EXPECT_EQ(o->GetComponent<RareChild>(), a);
+  EXPECT_EQ(p->GetComponentInChildren<Rare>(), a);
+  EXPECT_EQ(p->GetComponentsInChildren<Rare>().size(), 2u);
+  Object::Destroy(a);
+  engine.Step();
+  EXPECT_EQ(o->GetComponent<Rare>(), b) << "the other one of the kind is still found";
+  EXPECT_EQ(o->GetComponent<RareChild>(), nullptr);
+  Object::Destroy(b);
+  engine.Step();
+  EXPECT_EQ(o->GetComponent<Rare>(), nullptr);
+  EXPECT_NE(o->GetComponent<Recorder>(), nullptr);
+  auto* again = o->AddComponent<Rare>();
+  EXPECT_EQ(o->GetComponent<Rare>(), again) << "added again after the last one went";
+}
+
 TEST_F(CoreTest, PauseAndQuitNotices) {
   Object::Create("a")->AddComponent<Recorder>();
   Object* off = Object::Create("off");
