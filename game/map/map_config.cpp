@@ -1,9 +1,39 @@
 #include "game/map/map_config.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "game/core/ldebug.h"
 #include "game/persistence/player_data_storage.h"
 
 namespace tf {
+
+namespace {
+int ReadLevelNumber(const nlohmann::json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end()) return 0;
+  if (!it->is_number_integer()) return 0;
+  if (it->is_number_unsigned()) {
+    auto v = it->get<std::uint64_t>();
+    return v > (std::uint64_t)std::numeric_limits<int>::max() ? 0 : (int)v;
+  }
+  auto v = it->get<std::int64_t>();
+  return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : (int)v;
+}
+}  // namespace
+
+void to_json(nlohmann::json& j, const MapConfigItem& c) {
+  j = {{"chapterName", c.chapterName}, {"chapterTitle", c.chapterTitle}, {"startLevel", c.startLevel},
+       {"endLevel", c.endLevel}};
+}
+
+void from_json(const nlohmann::json& j, MapConfigItem& c) {
+  c = MapConfigItem{};
+  c.chapterName = j.value("chapterName", std::string{});
+  c.chapterTitle = j.value("chapterTitle", std::string{});
+  c.startLevel = ReadLevelNumber(j, "startLevel");
+  c.endLevel = ReadLevelNumber(j, "endLevel");
+}
 
 int MapConfig::ChapterIndexOf(int level) const {
   for (size_t i = 0; i < AllMapConfigItems.size(); ++i)
@@ -32,6 +62,8 @@ void MapConfig::DropBrokenChapters() {
     if (c.startLevel < 1) why = "its first level is below 1";
     else if (c.endLevel < c.startLevel) why = "it ends before it starts";
     else if (c.startLevel <= lastEnd) why = "it starts inside an earlier chapter";
+    else if ((long long)c.endLevel - c.startLevel + 1 > kMaxChapterLevels)
+      why = "it holds more than " + std::to_string(kMaxChapterLevels) + " levels";
     if (!why.empty()) {
       LDebug::LogError("MapConfig", "chapter " + std::to_string(i + 1) + " (" + std::to_string(c.startLevel) + "-" +
                                         std::to_string(c.endLevel) + ") is left out: " + why);

@@ -19,7 +19,10 @@ struct MapConfigItem {
   int MaxStars() const { return 3 * LevelCount(); }
   bool Contains(int level) const { return startLevel <= level && level <= endLevel; }
 
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(MapConfigItem, chapterName, chapterTitle, startLevel, endLevel)
+  // Level numbers outside the int range would wrap silently; such a chapter is read as broken
+  // (first level 0) so that DropBrokenChapters leaves it out with an error.
+  friend void to_json(nlohmann::json& j, const MapConfigItem& c);
+  friend void from_json(const nlohmann::json& j, MapConfigItem& c);
 };
 
 // The level map's chapters, in order ("MapConfig" asset).
@@ -33,8 +36,10 @@ struct MapConfig : ScriptableSingleton<MapConfig> {
   // Every level the chapters cover.
   int TotalLevels() const;
 
-  // A chapter with no levels, levels below 1 or levels of an earlier chapter is dropped with an
-  // error: the map would show it wrongly and the home screen could look up the wrong chapter.
+  // A chapter with no levels, levels below 1, levels of an earlier chapter or more levels than a map
+  // can show (kMaxChapterLevels) is dropped with an error: the map would show it wrongly, the home
+  // screen could look up the wrong chapter, and a huge one would build buttons without end.
+  static constexpr int kMaxChapterLevels = 1000;
   void DropBrokenChapters();
 
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(MapConfig, AllMapConfigItems)

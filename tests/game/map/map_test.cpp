@@ -134,5 +134,26 @@ TEST(MapConfigTest, BrokenChaptersAreLeftOut) {
   EXPECT_EQ(c.TotalLevels(), 60);
 }
 
+// Numbers past the int range must not wrap into a plausible chapter, and a chapter reaching the
+// largest int must not build buttons (or count stars) without end.
+TEST(MapConfigTest, OutOfRangeAndHugeChaptersAreLeftOut) {
+  auto j = nlohmann::json::parse(R"({"AllMapConfigItems": [
+      {"chapterName": "1", "startLevel": 1, "endLevel": 20},
+      {"chapterName": "wrapped", "startLevel": 4294967317, "endLevel": 4294967336},
+      {"chapterName": "negative", "startLevel": -4294967296, "endLevel": 30},
+      {"chapterName": "text", "startLevel": "21", "endLevel": 40},
+      {"chapterName": "2", "startLevel": 21, "endLevel": 40},
+      {"chapterName": "huge", "startLevel": 41, "endLevel": 2147483647}]})");
+  MapConfig c;
+  j.get_to(c);
+  testing::internal::CaptureStderr();
+  c.DropBrokenChapters();
+  std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(c.AllMapConfigItems.size(), 2u);
+  EXPECT_EQ(c.AllMapConfigItems[1].chapterName, "2");
+  EXPECT_EQ(c.TotalLevels(), 40);
+  EXPECT_NE(log.find("more than 1000 levels"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace tf::test
