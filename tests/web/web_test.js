@@ -218,10 +218,11 @@ async function main() {
     check(cmp.diff < 4, 'the picture matches the desktop build\'s', `mean difference ${cmp.diff.toFixed(1)} of 255 (pictures in ${outDir})`);
 
     s = await waitForLevel(page, mouse(page));
-    const before = s.board.stepsLeft;
+    // Level 1's tutorial may already have played its guided drops: count from here.
+    const before = s.board.stepsLeft, stepsBefore = s.board.steps;
     s = await dropWith(page, mouse(page), moves[0].col);
-    check(s.board.steps === 1 && s.board.stepsLeft === before - 1, 'a mouse drag drops the tile and the steps go down',
-      `steps left ${before} -> ${s.board.stepsLeft}`);
+    check(s.board.steps === stepsBefore + 1 && s.board.stepsLeft === before - 1,
+      'a mouse drag drops the tile and the steps go down', `steps left ${before} -> ${s.board.stepsLeft}`);
 
     for (const m of moves.slice(1)) {
       if (m.kind === 'drop') await dropWith(page, mouse(page), m.col);
@@ -230,7 +231,15 @@ async function main() {
     s = await waitFor(page, 'the win', (n) => n.dialog && n.dialog.name === 'LevelClearDialog', 30000);
     const won = { level: s.level, totalScore: s.totalScore };
     check(s.level === 1 && s.totalScore > 0, 'winning level 1 opens its clear dialog and scores', JSON.stringify(won));
-    await page.waitForFunction(() => Module.tilefallSaves > 0 && !Module.tilefallSaving(), null, { timeout: 10000 });
+    // The clear dialog records the level a frame after it shows, and earlier saves may already
+    // have been handed over: wait for the record in the game's files, then for a hand-over
+    // that started after it.
+    await page.waitForFunction(() => {
+      try { return JSON.parse(new TextDecoder().decode(FS.readFile('/data/gamesave.dat'))).highestLevelIndex >= 2; }
+      catch (e) { return false; }
+    }, null, { timeout: 10000 });
+    const handed = await page.evaluate(() => { Module.tilefallSaveData(); return Module.tilefallSaves; });
+    await page.waitForFunction((n) => Module.tilefallSaves > n && !Module.tilefallSaving(), handed, { timeout: 10000 });
 
     // The progress is in the browser's storage: the page opened again as a player opens it
     // leads home, which offers the next level, with the score kept.
