@@ -5,6 +5,9 @@
 // captured shared_ptr or handle is released one time too many (its object is freed while the
 // sequence still uses it), a captured string or vector is freed twice. Naming the lambda in a
 // statement of its own, or capturing only `this` and references, is compiled correctly.
+// An aggregate with such members built from braces in the statement (`co_await Show({name,
+// 3})` for a struct holding a string) has the same fault; types are not known here, so that
+// form is left to review.
 // Directories are searched for .cpp and .h files; files named on the line are read whatever
 // their extension. Exit 0 when nothing is found, 1 otherwise, 2 on a bad argument.
 #include <algorithm>
