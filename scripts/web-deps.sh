@@ -52,7 +52,8 @@ work="$cache_root/work-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix/include" "$prefix/lib"
 log="$work/build.log"
-echo "web-deps: building the web libraries from Debian sources into $prefix (log: $log)"
+echo "web-deps: the web libraries are not in the cache yet: building them once for this machine from"
+echo "web-deps: Debian's sources into $prefix, a few minutes (about 3 on 2 cores; log: $log)"
 started=$SECONDS
 
 # ---- sources
