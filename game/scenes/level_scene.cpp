@@ -254,7 +254,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
 }
 
 void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelContext context) {
-  if (options.withStarter) Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
+  if (options.withStarter && AppStarter::StartIn(scene)) return;
   eng::Resources* res = Res();
   if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
   if (res && !res->HasTemplate(Boost::kTemplatePath)) RegisterBoardPieceTemplates();
