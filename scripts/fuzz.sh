@@ -6,7 +6,7 @@
 # --fork: processes per target (default 1), so J x F cores are busy; --quick: build without
 # optimisation, which halves the build and suits a short pass (CI); --no-build: use the
 # targets already built; --dir: the build folder (default build-fuzz/).
-# TARGET: level save lang moves layout (default: all). Findings land in DIR/findings/.
+# TARGET: level save lang moves layout map shop (default: all). Findings land in DIR/findings/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(level save lang moves layout)
+[ ${#targets[@]} -gt 0 ] || targets=(level save lang moves layout map shop)
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -56,6 +56,8 @@ seeds() {
     moves) echo "$here/fuzz/seeds/moves" ;;
     layout) mkdir -p "$out/seeds/layout" && find "$here/assets" -name '*.layout.json' -exec cp {} "$out/seeds/layout/" \; &&
             echo "$out/seeds/layout" ;;
+    map) mkdir -p "$out/seeds/map" && cp "$here/assets/MapConfig.json" "$out/seeds/map/" && echo "$out/seeds/map" ;;
+    shop) mkdir -p "$out/seeds/shop" && cp "$here/assets/Configs/ShopConfig.json" "$out/seeds/shop/" && echo "$out/seeds/shop" ;;
   esac
 }
 

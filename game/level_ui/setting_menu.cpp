@@ -16,8 +16,6 @@ namespace tf {
 
 using eng::Object;
 
-int GameModeForTheme(int theme) { return theme == 1 ? 1 : 2; }
-
 namespace {
 
 GameData* Data() {
@@ -152,7 +150,7 @@ void ThemeDialog::SwitchTheme(int t) {
     return;
   }
   d->themeIndex = t;
-  d->gameMode = GameModeForTheme(t);
+  d->gameMode = GameData::GameModeForTheme(t);
   EventManager::Emit(events::kThemeChanged);
   ShowState();
 }
@@ -179,7 +177,12 @@ void ThemeDialog::SwitchTab(const std::string& type) {
 void ThemeDialog::CloseDialog() {
   if (closed_) return;
   closed_ = true;
-  if (GameData* d = Data()) d->selectedTheme = true;
+  // Closing keeps the theme shown as the choice, and the rules go with it: a save from
+  // earlier builds could hold theme 1 with the other rules.
+  if (GameData* d = Data()) {
+    d->selectedTheme = true;
+    d->gameMode = GameData::GameModeForTheme(d->themeIndex);
+  }
   Save();
   if (CloseCallback) {
     auto cb = std::move(CloseCallback);
@@ -210,7 +213,7 @@ void NewThemeDialog::SwitchTheme() {
   if (GameData* d = Data()) {
     if (isFace) {
       d->themeIndex = themeIndex;
-      d->gameMode = GameModeForTheme(themeIndex);
+      d->gameMode = GameData::GameModeForTheme(themeIndex);
       EventManager::Emit(events::kThemeChanged);
     } else {
       d->themeBGIndex = themeIndex;

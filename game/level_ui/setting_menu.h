@@ -107,7 +107,4 @@ class NewThemeDialog : public PausingDialog {
   bool closed_ = false;
 };
 
-// Tile theme 1 plays the Mahjong rules (1); every other theme the Ravelle rules (2).
-int GameModeForTheme(int theme);
-
 }  // namespace tf

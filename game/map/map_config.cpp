@@ -1,8 +1,6 @@
 #include "game/map/map_config.h"
 
-#include <cstdint>
-#include <limits>
-
+#include "game/core/json_int.h"
 #include "game/core/ldebug.h"
 #include "game/persistence/player_data_storage.h"
 
@@ -11,14 +9,7 @@ namespace tf {
 namespace {
 int ReadLevelNumber(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);
-  if (it == j.end()) return 0;
-  if (!it->is_number_integer()) return 0;
-  if (it->is_number_unsigned()) {
-    auto v = it->get<std::uint64_t>();
-    return v > (std::uint64_t)std::numeric_limits<int>::max() ? 0 : (int)v;
-  }
-  auto v = it->get<std::int64_t>();
-  return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : (int)v;
+  return it == j.end() ? 0 : JsonInt(*it).value_or(0);
 }
 }  // namespace
 

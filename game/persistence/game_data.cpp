@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/core/data_formater.h"
+#include "game/core/json_int.h"
 
 namespace tf {
 namespace {
@@ -16,11 +17,9 @@ void ReadInt(const json& j, const char* f, int& out) {
   auto it = j.find(f);
   if (it == j.end()) return;
   if (!it->is_number_integer()) WrongType(f, "an integer");
-  // Read as signed, a number beyond 2^63 would wrap into range (2^64-1 as -1).
-  if (it->is_number_unsigned() && it->get<uint64_t>() > (uint64_t)INT32_MAX) WrongType(f, "a 32-bit integer");
-  int64_t v = it->get<int64_t>();
-  if (v < INT32_MIN || v > INT32_MAX) WrongType(f, "a 32-bit integer");
-  out = (int)v;
+  std::optional<int> v = JsonInt(*it);
+  if (!v) WrongType(f, "a 32-bit integer");
+  out = *v;
 }
 void ReadInt64(const json& j, const char* f, int64_t& out) {
   auto it = j.find(f);
@@ -143,7 +142,9 @@ void from_json(const json& j, GameData& g) {
   ReadInt(j, "lastIntertialLevel", g.lastIntertialLevel);
   ReadInt64(j, "lastIntertialTime", g.lastIntertialTime);
   ReadInt64(j, "lastRewardedTime", g.lastRewardedTime);
-  ReadInt(j, "gameMode", g.gameMode);
+  // Saves from before the mode was stored play their theme's rules; a stored mode is kept.
+  if (j.contains("gameMode")) ReadInt(j, "gameMode", g.gameMode);
+  else g.gameMode = GameData::GameModeForTheme(g.themeIndex);
 }
 
 }  // namespace tf

@@ -49,7 +49,12 @@ struct GameData {
   int lastIntertialLevel = 0;
   int64_t lastIntertialTime = 0;  // local ticks (100 ns since 0001-01-01)
   int64_t lastRewardedTime = 0;
-  int gameMode = 2;  // 1 = Mahjong, 2 = Ravelle
+  // 1 = Mahjong, 2 = Ravelle. It follows the tile theme, so a new game (theme 1) plays the
+  // Mahjong rules; a save without it takes its theme's.
+  int gameMode = 1;
+
+  // Tile theme 1 plays the Mahjong rules (1); every other theme the Ravelle rules (2).
+  static int GameModeForTheme(int theme) { return theme == 1 ? 1 : 2; }
 
   // A new game: the advert times start now.
   static GameData New();

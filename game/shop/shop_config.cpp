@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/core/json_int.h"
 #include "game/toolkit/resources/resources_manager.h"
 
 namespace tf {
@@ -21,35 +22,45 @@ bool ReadRewardType(const nlohmann::json& j, RewardType& out) {
   return false;
 }
 
+// A count or rate: a whole number that fits, never a wrapped or truncated one.
+int WholeNumber(const nlohmann::json& j, const char* what) {
+  if (std::optional<int> v = JsonInt(j)) return *v;
+  throw std::runtime_error(std::string(what) + " must be a whole number in range, not " + j.dump());
+}
+
 }  // namespace
 
 ShopConfig ShopConfig::Load() {
-  ShopConfig c;
   auto json = ResourcesManager::LoadConfig(kPath);
   if (!json) {
     eng::Log::Error(std::string(kPath) + " is missing; the shop page has no entries");
-    return c;
+    return {};
   }
-  const nlohmann::json* list = json->is_object() && json->contains("entries") ? &json->at("entries") : nullptr;
+  return Read(*json, kPath);
+}
+
+ShopConfig ShopConfig::Read(const nlohmann::json& json, const std::string& source) {
+  ShopConfig c;
+  const nlohmann::json* list = json.is_object() && json.contains("entries") ? &json.at("entries") : nullptr;
   if (!list || !list->is_array()) {
-    eng::Log::Error(std::string(kPath) + ": \"entries\" must be a list; the shop page has no entries");
+    eng::Log::Error(source + ": \"entries\" must be a list; the shop page has no entries");
     return c;
   }
   int index = 0;
   for (const auto& e : *list) {
-    const std::string where = std::string(kPath) + " entry " + std::to_string(index++);
+    const std::string where = source + " entry " + std::to_string(index++);
     try {
       ShopEntry s;
       s.kind = e.at("kind").get<std::string>();
       s.title = e.value("title", std::string());
       s.picture = e.value("picture", std::string());
       s.discount = e.value("discount", false);
-      s.discountRate = e.value("discountRate", 0);
+      if (auto it = e.find("discountRate"); it != e.end()) s.discountRate = WholeNumber(*it, "discountRate");
       s.timeLimited = e.value("timeLimited", false);
       for (const auto& r : e.value("rewards", nlohmann::json::array())) {
         Reward reward;
         if (!ReadRewardType(r.at("type"), reward.type)) throw std::runtime_error("unknown reward type " + r.at("type").dump());
-        reward.count = r.at("count").get<int>();
+        reward.count = WholeNumber(r.at("count"), "a reward count");
         if (reward.count <= 0) throw std::runtime_error("a reward count must be above 0");
         s.rewards.push_back(reward);
       }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/meta/reward.h"
 
 namespace tf {
@@ -23,6 +25,8 @@ struct ShopConfig {
   static constexpr const char* kPath = "Configs/ShopConfig";
   std::vector<ShopEntry> entries;
   static ShopConfig Load();
+  // The entries of an asset's JSON; what is broken is logged under `source` and left out.
+  static ShopConfig Read(const nlohmann::json& json, const std::string& source);
   // Only the advert entries, in configuration order.
   std::vector<ShopEntry> Adverts() const;
 };

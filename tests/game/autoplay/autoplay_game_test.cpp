@@ -172,7 +172,8 @@ TEST(AutoplayGame, SavedGameModeAppliesToAReplayedGame) {
     std::optional<GameMode> mode;
     bool cleared;
   };
-  for (Case c : {Case{nullptr, {}, true}, Case{R"({"gameMode":2})", {}, true}, Case{R"({"gameMode":1})", {}, false},
+  // A new data folder plays tile theme 1, so the Mahjong rules.
+  for (Case c : {Case{nullptr, {}, false}, Case{R"({"gameMode":2})", {}, true}, Case{R"({"gameMode":1})", {}, false},
                  Case{nullptr, GameMode::Mahjong, false}, Case{R"({"gameMode":1})", GameMode::Ravelle, true}}) {
     test::TempDir data;
     if (c.saved) std::ofstream(data.path() + "/gamesave.dat") << c.saved;

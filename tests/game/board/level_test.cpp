@@ -1,4 +1,5 @@
 #include "game/board/level.h"
+#include "game/board/grid_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,45 @@ TEST(ShippedLevels, EveryLevelFileIsValidAndNumberedWithoutGaps) {
     EXPECT_FALSE(L.targets.empty()) << n;
     EXPECT_GT(L.stepLimit, 0) << n;
   }
+}
+
+// A tutorial page's hand points where the guided tile lands, and a page that frames cells
+// teaches a real match: its drop clears every framed piece. The guided tiles are the level's
+// opening sequence, played on the level's own layout by the board's rules.
+TEST(ShippedLevels, GuidedDropsLandOnTheirTargetAndClearWhatTheyFrame) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(TILEFALL_SOURCE_DIR) / "assets" / "Levels";
+  int guided = 0;
+  for (int n = 1; fs::exists(dir / (std::to_string(n) + ".json")); ++n) {
+    auto res = LoadLevelFile((dir / (std::to_string(n) + ".json")).string());
+    if (!res.ok()) continue;  // the test above names it
+    const Level& L = *res.level;
+    rules::Grid g = rules::Grid::FromLevel(L);
+    size_t drop = 0;
+    for (size_t p = 0; p < L.guideContents.size(); ++p) {
+      const GuideContent& page = L.guideContents[p];
+      if (page.rowPointer < 0 || page.colPointer < 0) continue;
+      SCOPED_TRACE("level " + std::to_string(n) + ", page " + std::to_string(p + 1));
+      ++guided;
+      ASSERT_TRUE(L.preItem && drop < L.preItems.size()) << "a guided drop needs a known tile";
+      const MahjongContent& t = L.preItems[drop++];
+      // Name the framed pieces so they can be followed through the chain.
+      std::vector<uint32_t> framed;
+      for (const auto& cell : page.highlightPos) {
+        rules::Cell& c = g.At((int)cell.x, (int)cell.y);
+        ASSERT_FALSE(c.empty()) << "frame (" << cell.x << ", " << cell.y << ") is over an empty cell";
+        c.id = g.NewId();
+        framed.push_back(c.id);
+      }
+      rules::ChainResult r = rules::ResolveDrop(g, page.colPointer, rules::Cell::Tile(t.type, t.number), GameMode::Mahjong);
+      ASSERT_FALSE(r.failed);
+      EXPECT_EQ(r.landed, (rules::CellPos{page.rowPointer, page.colPointer})) << "the hand is not where the tile lands";
+      if (framed.empty()) continue;
+      EXPECT_GT(r.removed, 0) << "the guided drop matches nothing";
+      for (uint32_t id : framed) EXPECT_FALSE(g.Find(id)) << "a framed piece is still on the board";
+    }
+  }
+  EXPECT_GE(guided, 2) << "level 1's tutorial guides two drops";
 }
 
 // The level map's chapters: twenty levels each, in order, covering every shipped level.

@@ -2,6 +2,7 @@
 
 #include "engine/core/keys.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/board/board.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/shop/shop_dialog.h"
 #include "home_fixture.h"
@@ -107,9 +108,13 @@ TEST_F(HomeTest, NoLivesOpensTheShopForLives) {
 }
 
 // The first level ever: the life goes, the theme dialog comes, and only its close loads level 1.
+// Closing it with tile theme 1 kept sets the Mahjong rules, also over the other rules an earlier
+// build's new save held.
 TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
   OpenHome();
   ASSERT_FALSE(Data().selectedTheme);
+  ASSERT_EQ(Data().themeIndex, 1);
+  Data().gameMode = 2;
   home->StartGame();
   EXPECT_EQ(Lives().HealthCount(), 4);
   harness->StepSeconds(1.0);
@@ -120,6 +125,10 @@ TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
   ASSERT_TRUE(WaitForLevel(1));
   EXPECT_TRUE(Data().selectedTheme);
   EXPECT_EQ(Lives().HealthCount(), 4) << "one life for the one start";
+  EXPECT_EQ(Data().gameMode, 1);
+  auto* board = Find<Board>();
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->gameMode, GameMode::Mahjong);
 }
 
 // The next level's title, its chapter and that chapter's stars.

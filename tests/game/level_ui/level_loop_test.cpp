@@ -222,16 +222,25 @@ TEST_F(LevelLoop, TutorialPagesGuideTheFirstDropsIntoTheirColumns) {
   ASSERT_EQ(Find<Guide>(), g) << "the tutorial went on page 2";
   ASSERT_EQ(g->index, 1);
   ASSERT_EQ(g->highlights.size(), 2u);
+  // The two equal tiles the next one joins: the one just dropped and the one under it.
+  const int framedRows[] = {1, 2};
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(g->highlights[i]) << "frame " << i << " is gone";
     auto* frame = g->highlights[i]->GetComponent<eng::ui::RectTransform>();
-    EXPECT_TRUE(frame->ContainsScreenPoint(CellOnScreen(board, 0, i))) << "frame " << i;
+    EXPECT_TRUE(frame->ContainsScreenPoint(CellOnScreen(board, framedRows[i], 3))) << "frame " << i;
   }
   EXPECT_FALSE(board->ready);
   harness->StepSeconds(1.1);
-  harness->Tap(CellOnScreen(board, 1, 1));
+  target = g->pointerButton->gameObject()->GetComponent<eng::ui::RectTransform>();
+  EXPECT_TRUE(target->ContainsScreenPoint(CellOnScreen(board, 2, 4))) << "the target sits over cell (2, 4)";
+  const int scoreBefore = Find<Score>()->scoreValue;
+  harness->Tap(CellOnScreen(board, 2, 4));
   ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 5.0)) << "the last page did not close";
   EXPECT_EQ(Find<Score>()->allStep, steps + 2);
+  // The guided drop made the match it teaches: the three tiles are gone and scored.
+  for (auto [r, c] : {std::pair{1, 3}, std::pair{2, 3}, std::pair{2, 4}})
+    EXPECT_EQ(board->mahjongs.Get(r, c), nullptr) << "(" << r << ", " << c << ") was not cleared";
+  EXPECT_GT(Find<Score>()->scoreValue, scoreBefore);
   EXPECT_TRUE(harness->StepUntil([&] { return board->InputAllowed() && board->activeMahjong; }, 5.0))
       << "the board is the player's again";
 }

@@ -38,8 +38,8 @@ TEST_F(GameDataTest, FirstStartHasTheDefaultsAndWritesNothing) {
   const tf::GameData& g = m->gameData;
   EXPECT_EQ(g.currentLevelIndex, 1);
   EXPECT_EQ(g.highestLevelIndex, 1);
-  EXPECT_EQ(g.gameMode, 2);
   EXPECT_EQ(g.themeIndex, 1);
+  EXPECT_EQ(g.gameMode, 1) << "tile theme 1 plays the Mahjong rules";
   EXPECT_EQ(g.themeBGIndex, 1);
   EXPECT_EQ(m->GetCurrentLevelIndex(), 1);
   // Advert times start at creation, in local ticks.
@@ -63,7 +63,7 @@ TEST_F(GameDataTest, SavedFileIsCompactJsonInTheDocumentedFieldOrder) {
             R"("finishedCount":10,"description":"use_boosters","date":"2026-03-14 10:00:00"}],)"
             R"("boosterData":[{"type":1,"count":2}],"themeIndex":1,"themeBGIndex":1,"selectedTheme":false,)"
             R"("lastIntertialLevel":0,"lastIntertialTime":639090808135890000,)"
-            R"("lastRewardedTime":639090808135890000,"gameMode":2})");
+            R"("lastRewardedTime":639090808135890000,"gameMode":1})");
 }
 
 TEST_F(GameDataTest, RoundTripKeepsEveryFieldWithQuestsAndBoostersInOrder) {
@@ -124,12 +124,29 @@ TEST_F(GameDataTest, MissingFieldsTakeDefaultsAndAnEmptyBoosterListIsRefilled) {
   const tf::GameData& g = Manager()->gameData;
   EXPECT_EQ(g.highestLevelIndex, 5);
   EXPECT_EQ(g.currentLevelIndex, 1);
-  EXPECT_EQ(g.gameMode, 2);
+  EXPECT_EQ(g.gameMode, 1);
   EXPECT_EQ(g.lastRewardedTime, tf::DataFormater::ToTicks(tf::DataFormater::Now()));
   EXPECT_EQ(g.boosterData, tf::GameDataManager::DefaultBoosters());
   ASSERT_EQ(g.boosterData.size(), 4u);
   EXPECT_EQ(g.boosterData[0].type, tf::BoostType::Bomb);
   EXPECT_EQ(g.boosterData[3].type, tf::BoostType::Hammer);
+}
+
+// A save without a mode plays its tile theme's rules; a stored mode is read as it stands.
+TEST_F(GameDataTest, TheGameModeFollowsTheTileThemeWhereTheSaveHasNone) {
+  struct Case {
+    const char* file;
+    int mode;
+  } cases[] = {{R"({"themeIndex":1})", 1},
+               {R"({"themeIndex":3})", 2},
+               {R"({"highestLevelIndex":9})", 1},
+               {R"({"themeIndex":1,"gameMode":2})", 2},
+               {R"({"themeIndex":2,"gameMode":1})", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(SavePath(), c.file);
+    EXPECT_EQ(tf::GameDataManager::LoadGameData(SavePath()).gameMode, c.mode);
+  }
 }
 
 TEST_F(GameDataTest, UnreadableFileIsKeptAsideAndANewGameStarts) {

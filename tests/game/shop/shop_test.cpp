@@ -2,9 +2,12 @@
 // needing a life, and on the home screen.
 #include "../level_ui/level_loop_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/keys.h"
 #include "engine/ui/ui_image.h"
 #include "game/level_ui/add_item_tips.h"
+#include "game/shop/shop_config.h"
 #include "game/shop/shop_dialog.h"
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/localization/localization_manager.h"
@@ -105,7 +108,9 @@ TEST_F(Shop, AnEmptyBoosterOpensTheShopAndBombsSellUntilTheCoinsRunOut) {
   // The purchases were saved.
   auto saved = GameDataManager::LoadGameData(GameDataManager::FilePath());
   for (auto& b : saved.boosterData) {
-    if (b.type == BoostType::Bomb) EXPECT_EQ(b.count, 2);
+    if (b.type == BoostType::Bomb) {
+      EXPECT_EQ(b.count, 2);
+    }
   }
 }
 
@@ -300,6 +305,53 @@ TEST_F(Shop, TheFreeButtonGivesTheItemOnlyForAWatchedAdvert) {
       EXPECT_EQ(Bombs(), bombs + (c.type == ShopItemType::Booster ? 1 : 0));
       EXPECT_TRUE(Closed());
     }
+  }
+}
+
+// The shop page's configuration: a broken entry is left out and the rest loads. Numbers that
+// are not whole, or that do not fit, must not turn into a plausible count.
+TEST(ShopConfigRead, BrokenEntriesAreLeftOutAndTheRestLoads) {
+  auto entry = [](const std::string& count, const std::string& extra = "") {
+    return R"({"kind": "advert", "title": "t", "rewards": [{"type": "Coin", "count": )" + count + "}]" + extra + "}";
+  };
+  struct Case {
+    std::string entry;
+    bool kept;
+  } cases[] = {{entry("150"), true},
+               {R"({"kind": "advert", "rewards": [{"type": 6, "count": 5}]})", true},
+               {entry("0"), false},
+               {entry("-3"), false},
+               {entry("4294967297"), false},  // would wrap to 1
+               {entry("18446744073709551615"), false},
+               {entry("1e300"), false},
+               {entry("2.5"), false},
+               {entry("\"5\""), false},
+               {entry("5", R"(, "discountRate": 4294967346)"), false},
+               {entry("5", R"(, "discountRate": 50)"), true},
+               {R"({"kind": "advert", "rewards": []})", false},
+               {R"({"kind": "advert", "rewards": [{"type": "Gold", "count": 5}]})", false},
+               {R"({"kind": "advert", "rewards": [{"type": 7, "count": 5}]})", false},
+               {R"({"title": "no kind"})", false},
+               {R"([1, 2])", false},
+               {R"(null)", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    auto json = nlohmann::json::parse(R"({"entries": [)" + c.entry + R"(, {"kind": "advert", "rewards": [{"type": "Life", "count": 1}]}]})");
+    testing::internal::CaptureStderr();
+    ShopConfig config = ShopConfig::Read(json, "test.json");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(config.entries.size(), c.kept ? 2u : 1u);
+    EXPECT_EQ(config.entries.back().rewards.at(0).type, RewardType::Life) << "the good entry after it was lost";
+    if (c.kept) {
+      EXPECT_GT(config.entries[0].rewards.at(0).count, 0);
+    } else {
+      EXPECT_NE(log.find("test.json entry 0 is left out"), std::string::npos) << log;
+    }
+  }
+  for (const char* whole : {R"({"entries": {}})", R"([])", R"({"entry": []})"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ShopConfig::Read(nlohmann::json::parse(whole), "test.json").entries.empty()) << whole;
+    testing::internal::GetCapturedStderr();
   }
 }
 
