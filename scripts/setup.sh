@@ -19,7 +19,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libtweeny-dev libimgui-dev libbox2d-dev
   libpng-dev libx11-dev libfontconfig-dev libcairo2-dev libpango1.0-dev ccache
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev lld
   clang libclang-rt-14-dev sqlite3 python3
   fonts-dejavu-core fonts-noto-cjk xvfb xauth xdotool
 )
