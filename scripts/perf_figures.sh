@@ -2,10 +2,12 @@
 # The running game's figures under Xvfb, so that a change can be set against what came before:
 # CPU per wall second while a level is idle and while it is played, frames shown, peak RSS and
 # private memory in the level (all private pages, and the dirty ones alone: a library's file
-# pages count as private while no other process maps it, so the first figure swings with what else
-# runs; dirty pages and anonymous memory do not), start to first frame (and the window / renderer creation split),
-# pixels written per frame, empty (black) frames. Each figure is the median of --repeat runs,
-# for each renderer (SDL's OpenGL renderer on Mesa, and SDL's software renderer).
+# pages count as private while no other process maps it, so the first figure swings with what
+# else runs; dirty and anonymous memory do not), start to first frame (and the window /
+# renderer creation split), pixels written per frame, empty (black) frames, and the most
+# texture memory the renderer held (texels x 4 bytes; a software GL keeps a copy of each in
+# the process). Each figure is the median of --repeat runs, for each renderer (SDL's OpenGL
+# renderer on Mesa, and SDL's software renderer).
 #
 #   scripts/perf_figures.sh [--build DIR] [--level N] [--repeat K] [--renderers "opengl software"]
 #                           [--settle S] [--idle S] [--active S] [--keep DIR]
@@ -34,7 +36,7 @@ while [ $# -gt 0 ]; do
     --idle) idle="$2"; shift 2 ;;
     --active) active="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "perf_figures: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -152,6 +154,7 @@ run_level() { # renderer run-dir
       if (!first) { first = t; printf "first_frame_s %.3f\n", t - t0 }
       if ($3 > 0 && !firstFull) { firstFull = t; printf "first_level_frame_s %.3f\n", t - t0 }
       if ($3 == 0) empty++
+      if ($7 > uploaded) uploaded = $7
       if (t >= is && t < ie) idleFrames++
       if (t >= ie && t < ae) { activeFrames++; px[activeFrames] = $6; calls += $4 + $5 }
     }
@@ -171,6 +174,7 @@ run_level() { # renderer run-dir
       }
       printf "peak_rss_mib %.1f\nprivate_mib %.1f\nprivate_dirty_mib %.1f\nanon_mib %.1f\n", \
         hwm / 1024, priv / 1024, dirty / 1024, anon / 1024
+      printf "uploaded_texture_mib %.1f\n", uploaded / 1048576
     }' "$samples" "$flog"
 }
 

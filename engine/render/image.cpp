@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -180,11 +181,20 @@ bool Texture::ReleasePixels() const {
   return true;
 }
 
-std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string path) {
+std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string path, RectI part) {
   Image size;
   if (!Image::ReadPngSize(file, size.width, size.height)) return nullptr;
+  if (part.w > 0 || part.h > 0) {
+    int x0 = std::clamp(part.x, 0, size.width), y0 = std::clamp(part.y, 0, size.height);
+    int x1 = std::clamp(part.x + part.w, x0, size.width), y1 = std::clamp(part.y + part.h, y0, size.height);
+    if (x1 == x0 || y1 == y0) return nullptr;
+    part = RectI{x0, y0, x1 - x0, y1 - y0};
+    if (part.w == size.width && part.h == size.height) part = RectI{};
+    else size = Image{part.w, part.h, {}};
+  }
   auto t = FromImage(std::move(size), std::move(path));
   t->file = file;
+  t->part = part;
   return t;
 }
 
@@ -192,6 +202,13 @@ bool Texture::EnsurePixels() const {
   if (!image.rgba.empty() || image.empty()) return !image.rgba.empty();
   if (unreadable) return false;
   Image again = file.empty() ? Image{} : Image::LoadPng(file);
+  if (part.w > 0 && again.width >= part.x + part.w && again.height >= part.y + part.h) {
+    // Only the part stays; the whole picture goes as soon as it is cut.
+    Image cut{part.w, part.h, std::vector<uint8_t>((size_t)part.w * part.h * 4)};
+    for (int y = 0; y < part.h; ++y)
+      std::copy_n(again.at(part.x, part.y + y), (size_t)part.w * 4, cut.at(0, y));
+    again = std::move(cut);
+  }
   if (again.width != image.width || again.height != image.height) {
     Log::Warning("texture '" + path + "' could not be read from '" + file + "'");
     unreadable = true;  // warned once; the picture stays undrawn

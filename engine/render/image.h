@@ -22,6 +22,10 @@ struct Image {
   bool SavePng(const std::string& path) const;  // atomic: temporary file, then rename
 };
 
+struct RectI {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 // A texture: its pixels, kept so that headless rendering and screenshots need no GPU, and
 // a backend-owned handle made on first draw.
 struct Texture {
@@ -32,6 +36,7 @@ struct Texture {
   mutable bool unreadable = false;  // `file` failed to decode; not tried again
   std::string path;      // resource path it was loaded from, if any
   std::string file;      // the PNG the pixels were decoded from, if any
+  RectI part;            // the part of `file` it holds, when not the whole (w == 0)
   uint64_t id = 0;       // unique per texture, for batching
   void* backend = nullptr;  // e.g. SDL_Texture*, owned by the renderer that made it
   // Expires with the texture, so renderers can drop their uploads of it and never touch a freed one.
@@ -46,7 +51,9 @@ struct Texture {
   int height() const { return image.height; }
   static std::shared_ptr<Texture> FromImage(Image img, std::string path = {});
   // The PNG's size now, its pixels when first needed; nullptr when the header is unreadable.
-  static std::shared_ptr<Texture> FromFile(const std::string& file, std::string path = {});
+  // With a part, only those texels (the part clamped to the picture; nullptr when that leaves
+  // nothing).
+  static std::shared_ptr<Texture> FromFile(const std::string& file, std::string path = {}, RectI part = {});
   // Frees the pixels, keeping the size, when they can be read again from `file`.
   bool ReleasePixels() const;
   // The pixels are there, read (again) from `file` when absent; false (logged once) when they
@@ -54,10 +61,6 @@ struct Texture {
   bool EnsurePixels() const;
 };
 using TexturePtr = std::shared_ptr<Texture>;
-
-struct RectI {
-  int x = 0, y = 0, w = 0, h = 0;
-};
 
 // A region of a texture with a pivot (0..1 from the bottom-left, as sprites are placed in the
 // world) and a pixel density; a nine-slice border in pixels (left, bottom, right, top).

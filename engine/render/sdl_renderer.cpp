@@ -461,6 +461,13 @@ int SdlCanvas::FirstSeen(const DrawList& list, const std::vector<int>& order, co
   return -1;
 }
 
+size_t SdlCanvas::uploadedBytes() const {
+  size_t n = cacheTexture_ ? (size_t)cacheW_ * cacheH_ * 4 : 0;
+  for (const auto& [id, e] : cache_)
+    if (e.texture) n += (size_t)e.w * e.h * 4;
+  return n;
+}
+
 void SdlCanvas::SweepIfFreed() {
   if (Texture::FreedCount() != sweptAtFreed_) Sweep();
 }

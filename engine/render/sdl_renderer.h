@@ -78,6 +78,8 @@ class SdlCanvas {
   // Forgets the picture kept of what did not change (its texture's contents were lost).
   void InvalidateCache();
   int cachedTextures() const { return (int)cache_.size(); }
+  // Texel bytes (width × height × 4) of the textures uploaded now, the kept picture's included.
+  size_t uploadedBytes() const;
   SDL_Renderer* sdl() const { return renderer_; }
   // The cost of the last Draw.
   const DrawStats& stats() const { return stats_; }

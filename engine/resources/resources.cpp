@@ -96,8 +96,14 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
   return result;
 }
 
-TexturePtr Resources::LoadTexture(const std::string& path) {
-  if (auto it = textures_.find(path); it != textures_.end()) {
+TexturePtr Resources::LoadTexture(const std::string& path) { return LoadTexturePart(path, RectI{}); }
+
+TexturePtr Resources::LoadTexturePart(const std::string& path, RectI part) {
+  const bool whole = part.w <= 0 && part.h <= 0;
+  const std::string key = whole ? path
+                                : path + "#" + std::to_string(part.x) + "," + std::to_string(part.y) + "," +
+                                      std::to_string(part.w) + "," + std::to_string(part.h);
+  if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.lastUse = ++textureUses_;
     return it->second.texture;
   }
@@ -108,11 +114,11 @@ TexturePtr Resources::LoadTexture(const std::string& path) {
   } else {
     // Only the header now: pictures of hidden parts (dialogs not open, boosts not fired) are
     // never decoded, and a window's renderer lets the pixels go once it has them.
-    result = Texture::FromFile(file, path);
-    if (!result) Log::Warning("image: '" + file + "' is not a readable PNG");
+    result = Texture::FromFile(file, path, whole ? RectI{} : part);
+    if (!result) Log::Warning("image: '" + file + "' is not a readable PNG" + (whole ? "" : " or the part is empty"));
   }
   // Misses are remembered too, so a missing texture drawn every frame warns once.
-  textures_[path] = CachedTexture{result, ++textureUses_};
+  textures_[key] = CachedTexture{result, ++textureUses_};
   if (result) TrimIdleTextures();
   return result;
 }

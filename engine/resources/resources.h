@@ -38,6 +38,9 @@ class Resources {
   std::optional<std::string> LoadText(const std::string& path);
   // "<path>.png"
   TexturePtr LoadTexture(const std::string& path);
+  // The texels of `part` alone (clamped to the picture), for a picture of which only that part
+  // can show; cached apart from the whole one. nullptr when missing or when the part is empty.
+  TexturePtr LoadTexturePart(const std::string& path, RectI part);
   // Pixel bytes (width × height × 4) of the cached textures nothing else holds that are kept
   // for reuse; older ones beyond it go whenever a new texture is decoded.
   void SetIdleTextureBudget(size_t bytes) { idleTextureBudget_ = bytes; }

@@ -191,8 +191,8 @@ void SdlWindow::Present() {
     SDL_RenderPresent(renderer_);
     ++presented_;
     if (frameLog_)
-      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f\n", (long long)UnixMicros(), stats_.commands + stats_.cached,
-                   stats_.geometryCalls, stats_.softRects, stats_.pixels);
+      std::fprintf(frameLog_, "frame %lld %d %d %d %.0f %zu\n", (long long)UnixMicros(), stats_.commands + stats_.cached,
+                   stats_.geometryCalls, stats_.softRects, stats_.pixels, canvas_->uploadedBytes());
     dirty_ = false;
     lastClear_ = clearColor_;
   }

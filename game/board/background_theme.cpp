@@ -1,5 +1,8 @@
 #include "game/board/background_theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
@@ -37,13 +40,45 @@ int BackGroundTheme::CurrentTheme() {
 void BackGroundTheme::OnEnable() { bus_.Subscribe(this, {{events::kBgThemeChanged, &BackGroundTheme::OnBgThemeChanged}}); }
 void BackGroundTheme::OnDisable() { bus_.Unsubscribe(); }
 
-void BackGroundTheme::UpdateTheme() {
-  const std::string dir = Folder(CurrentTheme());
-  eng::SpritePtr bg = Load(dir + "BG", 0.5f, 0.5f);
-  if (!bg) return;
+void BackGroundTheme::FitToView(eng::Vec2 view) {
+  view_ = view;
+  ShowBackground(Folder(CurrentTheme()));
+}
+
+bool BackGroundTheme::ShowBackground(const std::string& dir) {
+  const std::string path = dir + "BG";
+  eng::Resources* res = eng::TryRes();
+  if (!res || res->FindFile(path, {".png"}).empty()) return false;
   auto* own = GetComponent<eng::SpriteRenderer>();
   if (!own) own = object()->AddComponent<eng::SpriteRenderer>();
-  own->sprite = std::move(bg);
+  if (!pictureSize_ && own->size) pictureSize_ = own->size;
+  eng::TexturePtr whole = res->LoadTexture(path);  // its size; decoded only if drawn
+  if (!whole) return false;
+  if (!pictureSize_ || view_.x <= 0 || view_.y <= 0 || pictureSize_->x == 0 || pictureSize_->y == 0) {
+    own->sprite = eng::Sprite::FromTexture(std::move(whole), 0.5f, 0.5f);
+    return true;
+  }
+  // The middle part the view sees, a fifth of the view wider on every side, in whole texels;
+  // drawn at the same scale and place, it looks just as the whole picture did.
+  constexpr float kMargin = 1.4f;
+  const int w = whole->width(), h = whole->height();
+  auto span = [](float seen, float drawn, int texels) {
+    return std::min(texels, (int)std::ceil(texels * seen * kMargin / std::fabs(drawn)) + 2);
+  };
+  const int cw = span(view_.x, pictureSize_->x, w), ch = span(view_.y, pictureSize_->y, h);
+  const int x0 = (w - cw) / 2, y0 = (h - ch) / 2;
+  eng::TexturePtr part = res->LoadTexturePart(path, eng::RectI{x0, y0, cw, ch});
+  if (!part) return false;
+  // The pivot stays on the whole picture's middle (rows run top to bottom, the pivot from the
+  // bottom).
+  own->sprite = eng::Sprite::FromTexture(std::move(part), (w * 0.5f - x0) / cw, ((y0 + ch) - h * 0.5f) / ch);
+  own->size = eng::Vec2{pictureSize_->x * cw / w, pictureSize_->y * ch / h};
+  return true;
+}
+
+void BackGroundTheme::UpdateTheme() {
+  const std::string dir = Folder(CurrentTheme());
+  if (!ShowBackground(dir)) return;
   Show(Cover, Load(dir + "Cover", 0.5f, 0.5f));
   Show(Center, Load(dir + "Center", 0.5f, 1.f));
   if (!Leaf) return;

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/board/board_events.h"
 
@@ -20,6 +22,10 @@ class BackGroundTheme : public eng::Component {
   eng::Object* Center = nullptr;
 
   void UpdateTheme();
+  // The view's size in the background's units, once known: its picture is then cut to what
+  // the view can show, with a margin, instead of being held whole (it is drawn far larger
+  // than the screen).
+  void FitToView(eng::Vec2 view);
   // The theme drawn: the player's `themeBGIndex` unless pinned (tests, the gallery).
   static int CurrentTheme();
   static void Override(int theme) { override_ = theme; }  // 0 follows the player again
@@ -33,7 +39,11 @@ class BackGroundTheme : public eng::Component {
   void Start() override { UpdateTheme(); }
 
  private:
+  // Shows the theme's picture from `dir`; false when the theme has none.
+  bool ShowBackground(const std::string& dir);
   EventSubscriptions bus_;
+  eng::Vec2 view_{0, 0};
+  std::optional<eng::Vec2> pictureSize_;  // the whole picture's drawn size
   static inline int override_ = 0;
 };
 

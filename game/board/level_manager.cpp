@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
+#include "game/board/background_theme.h"
 #include "game/board/mahjong.h"
 #include "game/board/prepare_board.h"
 
@@ -268,7 +269,12 @@ void LevelManager::SetCoverRect() {
   float ppu = cam->pixelsPerUnit();
   if (ppu <= 0) return;
   eng::Vec3 s = object()->lossyScale();
-  float ww = w / ppu / (s.x != 0 ? std::fabs(s.x) : 1.f), hh = h / ppu / (s.y != 0 ? std::fabs(s.y) : 1.f);
+  const float kx = s.x != 0 ? std::fabs(s.x) : 1.f, ky = s.y != 0 ? std::fabs(s.y) : 1.f;
+  float ww = w / ppu / kx, hh = h / ppu / ky;
+  // The background sees the whole screen, bars of the safe area included.
+  if (background)
+    if (auto* theme = background->GetComponent<BackGroundTheme>())
+      theme->FitToView({eng::Camera::ScreenWidth() / ppu / kx, eng::Camera::ScreenHeight() / ppu / ky});
   if (cover)
     if (auto* sr = cover->GetComponent<eng::SpriteRenderer>()) sr->size = eng::Vec2{ww, hh};
   if (center) {

@@ -34,6 +34,7 @@ class LevelManager : public eng::Component {
   eng::Object* queuePane = nullptr;
   eng::Object* leaf = nullptr;    // the frame corner group
   eng::Object* cover = nullptr;
+  eng::Object* background = nullptr;  // with its BackGroundTheme, fitted to the view
   eng::Object* center = nullptr;  // the strip along the top
   eng::Camera* mainCamera = nullptr;
 

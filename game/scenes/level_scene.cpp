@@ -306,6 +306,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
   lm->queuePane = queueObj;
   lm->leaf = leaf;
   lm->cover = cover->object();
+  lm->background = back->object();
   lm->center = centerStrip;
   lm->mainCamera = cam;
 

@@ -123,6 +123,60 @@ TEST_F(ResourcesTest, TexturesAreCachedUntilCleared) {
   EXPECT_EQ(log.lines.size(), 2u);
 }
 
+TEST_F(ResourcesTest, PicturesAreDecodedWhenFirstNeededAndPartsHoldTheirTexelsAlone) {
+  // 8 x 6, each texel telling its place: red = x, green = y.
+  eng::Image img{8, 6, std::vector<uint8_t>(8 * 6 * 4, 255)};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      img.at(x, y)[0] = (uint8_t)x;
+      img.at(x, y)[1] = (uint8_t)y;
+    }
+  std::filesystem::create_directories(root + "/Textures");
+  ASSERT_TRUE(img.SavePng(root + "/Textures/bg.png"));
+
+  auto whole = res.LoadTexture("Textures/bg");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->width(), 8);
+  EXPECT_TRUE(whole->image.rgba.empty()) << "only the header is read on loading";
+  ASSERT_TRUE(whole->EnsurePixels());
+  EXPECT_EQ(whole->image.at(5, 4)[0], 5);
+
+  auto part = res.LoadTexturePart("Textures/bg", eng::RectI{2, 1, 4, 3});
+  ASSERT_NE(part, nullptr);
+  EXPECT_NE(part, whole);
+  EXPECT_EQ(res.LoadTexturePart("Textures/bg", eng::RectI{2, 1, 4, 3}), part);
+  EXPECT_EQ(part->width(), 4);
+  EXPECT_EQ(part->height(), 3);
+  ASSERT_TRUE(part->EnsurePixels());
+  ASSERT_EQ(part->image.rgba.size(), 4u * 3 * 4);
+  EXPECT_EQ(part->image.at(0, 0)[0], 2);
+  EXPECT_EQ(part->image.at(3, 2)[0], 5);
+  EXPECT_EQ(part->image.at(3, 2)[1], 3);
+  // Let go of, the part is read again from the file, still cut.
+  ASSERT_TRUE(part->ReleasePixels());
+  ASSERT_TRUE(part->EnsurePixels());
+  EXPECT_EQ(part->image.at(3, 2)[0], 5);
+
+  // A part reaching outside is clamped; one wholly outside, or the whole, is no part.
+  auto edge = res.LoadTexturePart("Textures/bg", eng::RectI{6, -2, 10, 4});
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->width(), 2);
+  EXPECT_EQ(edge->height(), 2);
+  EXPECT_EQ(res.LoadTexturePart("Textures/bg", eng::RectI{9, 0, 3, 3}), nullptr);
+  auto all = res.LoadTexturePart("Textures/bg", eng::RectI{0, 0, 8, 6});
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->part.w, 0);
+
+  // A file that turns unreadable before its first drawing: not drawn, warned about once.
+  auto late = res.LoadTexture("Textures/bg");
+  ASSERT_TRUE(late->ReleasePixels());
+  Asset("Textures/bg.png", "\x89PNG\r\n\x1a\n garbage");
+  tftest::LogCapture log;
+  EXPECT_FALSE(late->EnsurePixels());
+  EXPECT_FALSE(late->EnsurePixels());
+  EXPECT_EQ(log.lines.size(), 2u) << "the decoder's warning and the texture's, once";
+}
+
 TEST_F(ResourcesTest, TexturesNothingHoldsAreKeptOnlyUpToTheBudget) {
   // Each picture is 10 x 10: 400 bytes. The budget keeps two idle ones.
   for (const char* n : {"a", "b", "c", "d", "e"}) Png(std::string("Textures/Theme/") + n, 10, 10);

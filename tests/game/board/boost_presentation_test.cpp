@@ -3,13 +3,16 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/background_theme.h"
 #include "game/board/board_events.h"
 #include "game/board/lighting_effect.h"
 #include "game/board/sound_manager.h"
 #include "support/harness.h"
+#include "support/picture_compare.h"
 
 namespace tf::test {
 namespace {
@@ -90,6 +93,38 @@ TEST_F(Presentation, BackgroundFollowsTheThemeAndHidesWhatItLacks) {
   BackGroundTheme::Override(1);
   EventManager::Emit(events::kBgThemeChanged);
   EXPECT_EQ(b.bg(), second);
+}
+
+TEST_F(Presentation, BackgroundFittedToTheViewHoldsLessAndLooksTheSame) {
+  auto* cam = eng::Object::Create("Main Camera")->AddComponent<eng::Camera>();
+  cam->isMain = true;
+  cam->orthographicSize = 10;
+  cam->object()->localPosition = {0, 0, -10};
+  Background b = MakeBackground();
+  b.cover->SetActive(false);
+  b.theme->GetComponent<eng::SpriteRenderer>()->size = eng::Vec2{40, 40};  // as the level scene has it
+  BackGroundTheme::Override(1);
+  harness->Step();
+  b.cover->SetActive(false);
+  b.center->SetActive(false);
+  b.theme->Leaf->SetActive(false);
+  harness->Step();
+  auto* renderer = dynamic_cast<eng::NullRenderer*>(harness->engine().Service<eng::Renderer>());
+  ASSERT_NE(renderer, nullptr);
+  eng::Image whole = renderer->Capture();
+  const int wholeTexels = b.bg()->texture->width() * b.bg()->texture->height();
+
+  // 540 x 960 pixels at 48 pixels a unit.
+  b.theme->FitToView({11.25f, 20.f});
+  harness->Step();
+  eng::Image fitted = renderer->Capture();
+  ASSERT_TRUE(b.bg());
+  EXPECT_LT(b.bg()->texture->width() * b.bg()->texture->height(), wholeTexels / 3);
+  EXPECT_LT(DifferingShare(whole, fitted, 6), 0.001);
+  // A theme change keeps the fit.
+  BackGroundTheme::Override(2);
+  EventManager::Emit(events::kBgThemeChanged);
+  EXPECT_LT(b.bg()->texture->width() * b.bg()->texture->height(), wholeTexels / 3);
 }
 
 TEST_F(Presentation, LightningRunsTenPointsShortOfItsEndAndGoesAfterHalfASecond) {
