@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The running game's figures under Xvfb, so that a change can be set against what came before:
 # CPU per wall second while a level is idle and while it is played, frames shown, peak RSS and
-# private memory in the level, start to first frame (and the window / renderer creation split),
+# private memory in the level (all private pages, and the dirty ones alone: a library's file
+# pages count as private while no other process maps it, so the first figure swings with what else
+# runs; dirty pages and anonymous memory do not), start to first frame (and the window / renderer creation split),
 # pixels written per frame, empty (black) frames. Each figure is the median of --repeat runs,
 # for each renderer (SDL's OpenGL renderer on Mesa, and SDL's software renderer).
 #
@@ -58,14 +60,18 @@ area=$((540 * 960))
 # now in seconds (microsecond resolution)
 now() { echo "${EPOCHREALTIME/,/.}"; }
 
-# One sample of a process: time, CPU ticks (user + system), VmHWM and private memory in kB.
+# One sample of a process: time, CPU ticks (user + system), VmHWM, private memory, private dirty
+# memory and anonymous memory in kB.
 sample() { # pid
-  local pid="$1" t ticks hwm priv
+  local pid="$1" t ticks hwm priv anon
   t="$(now)"
   ticks="$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null)" || return 1
-  hwm="$(awk '/^VmHWM:/{print $2}' "/proc/$pid/status" 2>/dev/null)" || return 1
-  priv="$(awk '/^Private_(Clean|Dirty):/{s += $2} END {print s + 0}' "/proc/$pid/smaps_rollup" 2>/dev/null)" || return 1
-  echo "$t $ticks $hwm $priv"
+  read -r hwm anon < <(awk '/^VmHWM:/{h = $2} /^RssAnon:/{a = $2} END {print h + 0, a + 0}' "/proc/$pid/status" 2>/dev/null) ||
+    return 1
+  priv="$(awk '/^Private_(Clean|Dirty):/{s += $2} /^Private_Dirty:/{d = $2} END {print s + 0, d + 0}' \
+    "/proc/$pid/smaps_rollup" 2>/dev/null)" || return 1
+  [ -n "$hwm" ] && [ -n "$priv" ] || return 1
+  echo "$t $ticks $hwm $priv $anon"
 }
 
 # Drags from the hanging tile down to one column after another, as a player taps along.
@@ -132,8 +138,9 @@ run_level() { # renderer run-dir
   stop "$pid"
   [ -s "$flog" ] || { echo "perf_figures: the game showed no frame (see $dir/data/out.txt)" >&2; return 1; }
   awk -v t0="$start" -v is="$idleStart" -v ie="$idleEnd" -v ae="$activeEnd" -v tick="$tick" -v area="$area" '
-    FNR == NR {  # samples: time ticks hwm private
-      n++; st[n] = $1; sc[n] = $2; if ($3 > hwm) hwm = $3; if ($4 > priv) priv = $4; next
+    FNR == NR {  # samples: time ticks hwm private private-dirty anonymous
+      n++; st[n] = $1; sc[n] = $2; if ($3 > hwm) hwm = $3; if ($4 > priv) priv = $4
+      if ($5 > dirty) dirty = $5; if ($6 > anon) anon = $6; next
     }
     $1 == "open" {
       printf "open_s %.3f\nvideo_init_ms %.1f\nwindow_create_ms %.1f\nrenderer_create_ms %.1f\n", \
@@ -162,7 +169,8 @@ run_level() { # renderer run-dir
         printf "pixels_per_frame_x_area %.2f\n", px[int((m + 1) / 2)] / area
         printf "draw_calls_per_frame %.1f\n", calls / activeFrames
       }
-      printf "peak_rss_mib %.1f\nprivate_mib %.1f\n", hwm / 1024, priv / 1024
+      printf "peak_rss_mib %.1f\nprivate_mib %.1f\nprivate_dirty_mib %.1f\nanon_mib %.1f\n", \
+        hwm / 1024, priv / 1024, dirty / 1024, anon / 1024
     }' "$samples" "$flog"
 }
 

@@ -43,13 +43,11 @@ std::string DirOf(const std::string& path) {
 
 }  // namespace
 
-Image Image::DecodePng(const uint8_t* data, size_t size) {
+namespace {
+
+// The pixels of a PNG whose header `img` has read, or an empty image; frees `img` either way.
+Image FinishRead(png_image& img) {
   Image out;
-  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return out;
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, data, size)) return out;
   if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide ||
       (uint64_t)img.width * img.height > kMaxPixels) {
     png_image_free(&img);
@@ -67,16 +65,45 @@ Image Image::DecodePng(const uint8_t* data, size_t size) {
   return out;
 }
 
+}  // namespace
+
+Image Image::DecodePng(const uint8_t* data, size_t size) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, data, size)) return {};
+  return FinishRead(img);
+}
+
 Image Image::LoadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Warning("image: cannot open '" + path + "'");
+  // Read from the file as it is decoded: no copy of the compressed bytes is held meanwhile.
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    if (::access(path.c_str(), R_OK) != 0) Log::Warning("image: cannot open '" + path + "'");
+    else Log::Warning("image: '" + path + "' is not a readable PNG");
+    png_image_free(&img);
     return {};
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Image img = DecodePng(bytes.data(), bytes.size());
-  if (img.empty()) Log::Warning("image: '" + path + "' is not a readable PNG");
-  return img;
+  Image out = FinishRead(img);
+  if (out.empty()) Log::Warning("image: '" + path + "' is not a readable PNG");
+  return out;
+}
+
+bool Image::ReadPngSize(const std::string& path, int& width, int& height) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  bool ok = png_image_begin_read_from_file(&img, path.c_str()) && img.width > 0 && img.height > 0 &&
+            img.width <= kMaxSide && img.height <= kMaxSide && (uint64_t)img.width * img.height <= kMaxPixels;
+  if (ok) {
+    width = (int)img.width;
+    height = (int)img.height;
+  }
+  png_image_free(&img);
+  return ok;
 }
 
 bool Image::SavePng(const std::string& path) const {
@@ -130,6 +157,14 @@ bool Image::SavePng(const std::string& path) const {
   return true;
 }
 
+namespace {
+std::atomic<uint64_t> texturesFreed{0};
+}  // namespace
+
+Texture::~Texture() { texturesFreed.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t Texture::FreedCount() { return texturesFreed.load(std::memory_order_relaxed); }
+
 std::shared_ptr<Texture> Texture::FromImage(Image img, std::string path) {
   static std::atomic<uint64_t> nextId{1};
   auto t = std::make_shared<Texture>();
@@ -145,11 +180,21 @@ bool Texture::ReleasePixels() const {
   return true;
 }
 
+std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string path) {
+  Image size;
+  if (!Image::ReadPngSize(file, size.width, size.height)) return nullptr;
+  auto t = FromImage(std::move(size), std::move(path));
+  t->file = file;
+  return t;
+}
+
 bool Texture::EnsurePixels() const {
   if (!image.rgba.empty() || image.empty()) return !image.rgba.empty();
+  if (unreadable) return false;
   Image again = file.empty() ? Image{} : Image::LoadPng(file);
   if (again.width != image.width || again.height != image.height) {
-    Log::Warning("texture '" + path + "' could not be read again from '" + file + "'");
+    Log::Warning("texture '" + path + "' could not be read from '" + file + "'");
+    unreadable = true;  // warned once; the picture stays undrawn
     return false;
   }
   image.rgba = std::move(again.rgba);

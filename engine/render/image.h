@@ -17,27 +17,40 @@ struct Image {
   // Empty image (and a logged warning) when the file is missing or not a PNG.
   static Image LoadPng(const std::string& path);
   static Image DecodePng(const uint8_t* data, size_t size);
+  // The size from the PNG's header alone; false when it is missing, not a PNG or too large.
+  static bool ReadPngSize(const std::string& path, int& width, int& height);
   bool SavePng(const std::string& path) const;  // atomic: temporary file, then rename
 };
 
 // A texture: its pixels, kept so that headless rendering and screenshots need no GPU, and
 // a backend-owned handle made on first draw.
 struct Texture {
-  // Mutable: a renderer that keeps its own copy lets the pixels go (ReleasePixels) and they are
-  // read again from `file` when another one needs them.
+  // Mutable: a texture made from a file holds its size alone until something draws it
+  // (EnsurePixels); a renderer that keeps its own copy lets the pixels go (ReleasePixels) and
+  // they are read again from `file` when another one needs them.
   mutable Image image;
+  mutable bool unreadable = false;  // `file` failed to decode; not tried again
   std::string path;      // resource path it was loaded from, if any
   std::string file;      // the PNG the pixels were decoded from, if any
   uint64_t id = 0;       // unique per texture, for batching
   void* backend = nullptr;  // e.g. SDL_Texture*, owned by the renderer that made it
   // Expires with the texture, so renderers can drop their uploads of it and never touch a freed one.
   std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+  Texture() = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
+  // Textures destroyed so far in the process, so renderers know when their uploads need a sweep.
+  static uint64_t FreedCount();
   int width() const { return image.width; }
   int height() const { return image.height; }
   static std::shared_ptr<Texture> FromImage(Image img, std::string path = {});
+  // The PNG's size now, its pixels when first needed; nullptr when the header is unreadable.
+  static std::shared_ptr<Texture> FromFile(const std::string& file, std::string path = {});
   // Frees the pixels, keeping the size, when they can be read again from `file`.
   bool ReleasePixels() const;
-  // The pixels are there, read again if they were let go; false (logged) when they cannot be.
+  // The pixels are there, read (again) from `file` when absent; false (logged once) when they
+  // cannot be.
   bool EnsurePixels() const;
 };
 using TexturePtr = std::shared_ptr<Texture>;

@@ -162,6 +162,12 @@ bool SameColor(const Color& a, const Color& b) {
 }
 }  // namespace
 
+SdlCanvas::SdlCanvas(SDL_Renderer* r) : renderer_(r) {
+  SDL_RendererInfo info{};
+  if (r && SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) uploadsRgba_ |= info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32;
+}
+
 SdlCanvas::~SdlCanvas() {
   if (cacheTexture_) SDL_DestroyTexture(cacheTexture_);
   for (auto& [id, e] : cache_)
@@ -186,9 +192,11 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   }
   if (!t.EnsurePixels()) return nullptr;
   const Image& img = t.image;
-  // Uploads use the renderer's native ARGB order so the software blitters take their fast path.
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
-                                       img.height);
+  // The own rasteriser and SDL's software blitters want ARGB (their fast path); a GL renderer
+  // takes the decoded bytes as they are, with no converted copy in between.
+  const bool asDecoded = uploadsRgba_ && !soft_.pixels;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, asDecoded ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!tex) {
     Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
     Entry failed;  // kept so that it is not retried every frame
@@ -196,24 +204,28 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
     cache_[t.id] = std::move(failed);
     return nullptr;
   }
-  std::vector<uint32_t> argb((size_t)img.width * img.height);
-  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
-                    SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
-  SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   Entry e;
   e.texture = tex;
   e.alive = t.alive;
   e.opaque = true;
   e.w = img.width;
   e.h = img.height;
-  for (uint32_t px : argb) e.opaque &= (px >> 24) == 0xFF;
-  // The own rasteriser reads the pixels; a window's canvas has no use for them.
-  if (soft_.pixels) {
-    PremultiplyArgb(argb.data(), argb.size());
-    e.pixels = std::move(argb);
+  for (size_t i = 3; i < img.rgba.size(); i += 4) e.opaque &= img.rgba[i] == 0xFF;
+  if (asDecoded) {
+    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+  } else {
+    std::vector<uint32_t> argb((size_t)img.width * img.height);
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
+    SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
+    // The own rasteriser reads the pixels; a window's canvas has no use for them.
+    if (soft_.pixels) {
+      PremultiplyArgb(argb.data(), argb.size());
+      e.pixels = std::move(argb);
+    }
   }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   // The window's renderer holds the picture now; a screenshot reads the file again.
   if (releaseSources_) t.ReleasePixels();
   auto& slot = cache_[t.id] = std::move(e);
@@ -255,6 +267,7 @@ SoftPicture SdlCanvas::Entry::Picture(float texelsPerPixel) {
 }
 
 void SdlCanvas::Sweep() {
+  sweptAtFreed_ = Texture::FreedCount();
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.alive.expired()) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -448,8 +461,15 @@ int SdlCanvas::FirstSeen(const DrawList& list, const std::vector<int>& order, co
   return -1;
 }
 
+void SdlCanvas::SweepIfFreed() {
+  if (Texture::FreedCount() != sweptAtFreed_) Sweep();
+}
+
 void SdlCanvas::Draw(const DrawList& list, Color clear, bool window) {
   stats_ = DrawStats{};
+  // The uploads of pictures gone since go before new ones are made (a scene change would
+  // otherwise hold both scenes' pictures for a while).
+  SweepIfFreed();
   SDL_RenderSetClipRect(renderer_, nullptr);
   int w = 0, h = 0;
   SDL_RenderGetLogicalSize(renderer_, &w, &h);
@@ -719,8 +739,6 @@ void SoftwareRenderer::RenderList(const DrawList& list, Color clear) {
 
 void SoftwareRenderer::OnEndOfFrame() {
   Render();
-  // Uploads of textures freed since are let go now and then, not every frame.
-  if (canvas_ && ++frames_ % 60 == 0) canvas_->Sweep();
 }
 
 Image SoftwareRenderer::Capture() const {

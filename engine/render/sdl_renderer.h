@@ -60,7 +60,7 @@ struct DrawStats {
 // freed once their Texture is gone; consecutive commands with one texture and clip are merged.
 class SdlCanvas {
  public:
-  explicit SdlCanvas(SDL_Renderer* r) : renderer_(r) {}
+  explicit SdlCanvas(SDL_Renderer* r);
   ~SdlCanvas();
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -73,6 +73,8 @@ class SdlCanvas {
   void Draw(const DrawList& list, Color clear, bool window = false);
   // Frees uploads whose Texture no longer exists.
   void Sweep();
+  // The same, when any texture has gone since the last sweep (Draw does this first).
+  void SweepIfFreed();
   // Forgets the picture kept of what did not change (its texture's contents were lost).
   void InvalidateCache();
   int cachedTextures() const { return (int)cache_.size(); }
@@ -127,6 +129,8 @@ class SdlCanvas {
   DrawStats stats_;
   ClipRect target_;
   bool releaseSources_ = false;
+  bool uploadsRgba_ = false;  // the renderer takes RGBA bytes natively (GL does)
+  uint64_t sweptAtFreed_ = 0;
   // The picture of the commands that stayed the same, from the opaque one that covers the
   // screen on: pixels for the own rasteriser, a target texture for a window.
   std::vector<uint64_t> keys_, lastKeys_, cacheKeys_;
@@ -171,7 +175,6 @@ class SoftwareRenderer : public Renderer {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;
   DrawList list_;
-  int64_t frames_ = 0;
 };
 
 // Draws nothing. It keeps the last frame's submissions so that a screenshot can still be

@@ -106,11 +106,10 @@ TexturePtr Resources::LoadTexture(const std::string& path) {
   if (file.empty()) {
     if (IsSafePath(path)) Log::Warning("resources: no texture '" + path + "'");
   } else {
-    Image img = Image::LoadPng(file);  // logs what is wrong with it
-    if (!img.empty()) {
-      result = Texture::FromImage(std::move(img), path);
-      result->file = file;
-    }
+    // Only the header now: pictures of hidden parts (dialogs not open, boosts not fired) are
+    // never decoded, and a window's renderer lets the pixels go once it has them.
+    result = Texture::FromFile(file, path);
+    if (!result) Log::Warning("image: '" + file + "' is not a readable PNG");
   }
   // Misses are remembered too, so a missing texture drawn every frame warns once.
   textures_[path] = CachedTexture{result, ++textureUses_};

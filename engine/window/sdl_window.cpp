@@ -195,7 +195,6 @@ void SdlWindow::Present() {
                    stats_.geometryCalls, stats_.softRects, stats_.pixels);
     dirty_ = false;
     lastClear_ = clearColor_;
-    if (++frames_ % 60 == 0) canvas_->Sweep();
   }
   last_.Swap(current_);
   current_.Clear();
@@ -204,7 +203,13 @@ void SdlWindow::Present() {
 void SdlWindow::OnEndOfFrame() {
   // A frame with nothing at all in it, not even a camera's clear, comes between two scenes
   // (one gone, the next not built yet): the last picture stays up instead of a black one.
-  if (current_.empty() && !last_.empty() && presented_ > 0) {
+  // Nor is a window's first picture an empty one: a start scene that hands over to another
+  // before it draws leaves the window as it opened until there is something to show.
+  if (current_.empty() && presented_ == 0) {
+    PumpEvents();
+    return;
+  }
+  if (current_.empty() && !last_.empty()) {
     if (dirty_ && canvas_ && !minimized_) {
       RenderList(last_);
       SDL_RenderPresent(renderer_);
@@ -219,7 +224,8 @@ void SdlWindow::OnEndOfFrame() {
   if (same) {
     last_.Swap(current_);
     current_.Clear();
-    if (canvas_ && ++frames_ % 60 == 0) canvas_->Sweep();
+    // Pictures let go of while the board stands still give back their uploads too.
+    if (canvas_) canvas_->SweepIfFreed();
   } else {
     DrawFrame();
     Present();

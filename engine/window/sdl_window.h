@@ -86,7 +86,6 @@ class SdlWindow : public Renderer, public Window {
   bool paused_ = false, minimized_ = false, focusLost_ = false;
   bool fingerMode_ = false;
   int fingers_ = 0;
-  int64_t frames_ = 0;
   int64_t presented_ = 0;
   bool dirty_ = true;  // the window needs drawing whatever was submitted
   Color lastClear_;

@@ -9,4 +9,9 @@ void AppStarter::Awake() {
   if (!app.SceneManager.BasicSceneLoaded) app.SceneManager.LoadBasicScene();
 }
 
+bool AppStarter::StartIn(eng::Scene& scene) {
+  eng::Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
+  return !App::Instance().SceneManager.BasicSceneLoaded;
+}
+
 }  // namespace tf

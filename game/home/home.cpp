@@ -192,6 +192,7 @@ void BottomBar::Update() {
   int step = in.GetKeyDown(eng::keys::Left) ? -1 : in.GetKeyDown(eng::keys::Right) ? 1 : 0;
   if (!step) return;
   if (DialogManager::IsInited() && DialogManager::Instance()->HaveActiveDialog()) return;
+  if (auto* home = gameObject()->GetComponentInParent<Home>(); home && home->TopDialog()) return;
   ClickButton(std::clamp(currentPageIndex + step, 0, std::max(0, pageCount() - 1)));
 }
 
@@ -248,14 +249,15 @@ void TopBar::ShowShopDialog(int itemIndex) {
   wrap.shopItemType = (ShopItemType)itemIndex;
   wrap.count = wrap.shopItemType == ShopItemType::Health ? 1 : 30;
   Object* parent = gameObject()->parent() ? gameObject()->parent() : gameObject();
-  if (ShopDialog* d = OpenShopDialog(parent, wrap, false)) {
+  if (ShopDialog* d = OpenShopDialog(parent, wrap, false, shopDialog)) {
     d->gameObject()->localScale = {1, 1, 1};
     d->gameObject()->localPosition = {0, 0, 0};
   }
 }
 
 void TopBar::Describe(eng::ClassBuilder<TopBar>& b) {
-  b.Handler("ShowSetting", &TopBar::ShowSetting)
+  b.Field("shopDialog", &TopBar::shopDialog)
+      .Handler("ShowSetting", &TopBar::ShowSetting)
       .Handler("ShowCoinShop", &TopBar::ShowCoinShop)
       .Handler("ShowHealthShop", &TopBar::ShowHealthShop);
 }
@@ -287,9 +289,29 @@ void Home::OnDisable() {
   languageListener_ = 0;
 }
 
+level::Dialog* Home::TopDialog() const {
+  const auto& kids = gameObject()->children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    Object* c = it->get();
+    if (c->IsDestroying() || !c->activeInHierarchy()) continue;
+    if (auto* d = c->GetComponent<level::Dialog>(); d && !d->closing()) return d;
+  }
+  return nullptr;
+}
+
+void Home::Back() {
+  // Desktop habit: Escape closes the dialog on top, else the map, as its back button.
+  if (level::Dialog* d = TopDialog()) {
+    if (auto* t = dynamic_cast<ThemeDialog*>(d)) return t->CloseDialog();
+    if (auto* s = dynamic_cast<ShopDialog*>(d)) return s->CloseShop();
+    eng::StartSeq(this, d->Close());
+    return;
+  }
+  if (_map && _map->gameObject()->activeSelf()) HideMap();
+}
+
 void Home::Update() {
-  // Escape closes the map, as its back button.
-  if (_map && _map->gameObject()->activeSelf() && eng::Engine::Get().input().GetKeyDown(eng::keys::Escape)) HideMap();
+  if (eng::Engine::Get().input().GetKeyDown(eng::keys::Escape)) Back();
 }
 
 void Home::RefreshLevelInfo() {

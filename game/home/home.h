@@ -22,6 +22,10 @@ class Text;
 struct PointerEventData;
 }  // namespace eng::ui
 
+namespace tf::level {
+class Dialog;
+}
+
 namespace tf::home {
 
 inline constexpr const char* kHomeSceneName = "HomeScene";
@@ -102,6 +106,7 @@ class BottomBar : public eng::Component {
 class TopBar : public eng::Component {
  public:
   static void Describe(eng::ClassBuilder<TopBar>& b);
+  std::string shopDialog = "Dialogs/ShopDialog";  // the shop dialog's template
   void ShowSetting();
   void ShowShopDialog(int itemIndex);
   void ShowCoinShop() { ShowShopDialog((int)ShopItemType::Coin); }
@@ -130,6 +135,10 @@ class Home : public MapLevelStarter {
   void RefreshLevelInfo();
   // The level the last start loaded (0 before any); tests read it.
   int startedLevel() const { return startedLevel_; }
+  // The dialog on top of the home screen (shop, theme choice), or null.
+  level::Dialog* TopDialog() const;
+  // Escape: closes the dialog on top, else the map.
+  void Back();
 
  protected:
   void Start() override;

@@ -11,7 +11,7 @@
 namespace tf::home {
 
 void BuildHomeScene(eng::Scene& scene) {
-  eng::Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
+  if (AppStarter::StartIn(scene)) return;
   eng::Object* camObj = eng::Object::CreateIn(&scene, "Main Camera");
   auto* cam = camObj->AddComponent<eng::Camera>();
   cam->isMain = true;

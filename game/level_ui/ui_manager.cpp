@@ -122,6 +122,8 @@ Object* UIManager::TopDialog() const {
     if (o->IsDestroying() || !o->activeSelf()) continue;
     if (auto* d = o->GetComponent<level::Dialog>(); d && d->closing()) continue;
     if (o == win.get()) continue;
+    // A "+ N" notice floats over the dialogs but is not one: back and Enter go past it.
+    if (o->GetComponent<AddItemTips>()) continue;
     return o;
   }
   return nullptr;
@@ -219,7 +221,7 @@ void UIManager::OpenShop(int itemType, int boosterType) {
     eng::Log::Error("UIManager: this level has no shop; nothing sold");
     return;
   }
-  shopOpener(container, lastShopRequest);
+  shopOpener(container, lastShopRequest, shopDialog);
 }
 
 void UIManager::OnBuyBooster(EventParam p) {

@@ -68,9 +68,11 @@ class UIManager : public eng::Component {
   bool winRunning() const { return winRunning_; }
   // What the shop was last asked for (tests read it).
   ShopItemWrap lastShopRequest;
-  // Makes the shop dialog for an item under the dialogs' container. The shop sits above the
-  // level's interface, so the scene that assembles the level sets this.
-  using ShopOpener = std::function<eng::Object*(eng::Object* container, const ShopItemWrap& item)>;
+  // Makes the shop dialog for an item from the template `shopDialog` under the dialogs'
+  // container. The shop sits above the level's interface, so the scene that assembles the
+  // level sets this.
+  using ShopOpener =
+      std::function<eng::Object*(eng::Object* container, const ShopItemWrap& item, const std::string& path)>;
   static inline ShopOpener shopOpener;
 
   static UIManager* Find();
@@ -78,7 +80,8 @@ class UIManager : public eng::Component {
   // Makes a dialog from its template under "Container" (scale 1, at the origin). Null when
   // the template does not exist (logged).
   eng::Object* Open(const std::string& path);
-  // The dialog on top: the last one under "Container" that is not closing.
+  // The dialog on top: the last one under "Container" that is not closing (the "+ N"
+  // notices that float above the dialogs are passed over).
   eng::Object* TopDialog() const;
   template <class T> T* FindDialog() const {
     if (!container) return nullptr;

@@ -254,7 +254,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options) {
 }
 
 void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelContext context) {
-  if (options.withStarter) Object::CreateIn(&scene, "AppStarter")->AddComponent<AppStarter>();
+  if (options.withStarter && AppStarter::StartIn(scene)) return;
   eng::Resources* res = Res();
   if (res && !res->HasTemplate(MahjongPool::kTemplatePath)) RegisterBoardTemplates();
   if (res && !res->HasTemplate(Boost::kTemplatePath)) RegisterBoardPieceTemplates();
@@ -339,8 +339,8 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
       m->board = board;
       m->MainCamera = cam;
       m->levelIndexLabel = topBarTitle;
-      UIManager::shopOpener = [](Object* container, const ShopItemWrap& item) -> Object* {
-        ShopDialog* d = OpenShopDialog(container, item, true);
+      UIManager::shopOpener = [](Object* container, const ShopItemWrap& item, const std::string& path) -> Object* {
+        ShopDialog* d = OpenShopDialog(container, item, true, path);
         return d ? d->gameObject() : nullptr;
       };
       if (auto* bar = ui->GetComponentInChildren<GameBottom>()) bar->board = board;

@@ -162,6 +162,12 @@ void ShopDialog::BuyButtonClick() {
       if (HomeShopPage::Open()) CloseShop();
       return;
     case ShopItemType::Health: {
+      // A life bought beyond a full stock would never be missed by the refill; rewards may
+      // still go past five, a purchase may not.
+      if (!App::Instance().GetSystem<HealthSystem>().IsNeedRecover()) {
+        Tell("lives_full_tip");
+        return;
+      }
       if (!Currency().ConsumeCoin(healthFee)) {
         NoCoins();
         return;
@@ -217,13 +223,13 @@ void ShopDialog::FreeButtonClick() {
 
 void ShopDialog::CloseShop() { RunAction(Close()); }
 
-ShopDialog* OpenShopDialog(eng::Object* parent, const ShopItemWrap& item, bool isInGame) {
+ShopDialog* OpenShopDialog(eng::Object* parent, const ShopItemWrap& item, bool isInGame, const std::string& path) {
   eng::Resources* res = eng::TryRes();
   std::string error;
-  eng::Object* o = res ? res->Instantiate(ShopDialog::kTemplate, parent, &error) : nullptr;
+  eng::Object* o = res ? res->Instantiate(path, parent, &error) : nullptr;
   ShopDialog* d = o ? o->GetComponent<ShopDialog>() : nullptr;
   if (!d) {
-    eng::Log::Error(std::string("OpenShopDialog: the shop dialog could not be made") + (error.empty() ? "" : ": " + error));
+    eng::Log::Error("OpenShopDialog: the shop dialog \"" + path + "\" could not be made" + (error.empty() ? "" : ": " + error));
     if (o) eng::Object::Destroy(o);
     return nullptr;
   }

@@ -71,8 +71,10 @@ class ShopDialog : public level::Dialog {
 
 // Makes the shop dialog for `item` under `parent` (the level's dialog container, or the home
 // screen's dialog layer) and fills it. With no parent it gets a canvas of its own above the
-// scene. Null (logged) when the template cannot be made.
-ShopDialog* OpenShopDialog(eng::Object* parent, const ShopItemWrap& item, bool isInGame);
+// scene. `path` is the template (a screen's own setting may name another). Null (logged) when
+// the template cannot be made.
+ShopDialog* OpenShopDialog(eng::Object* parent, const ShopItemWrap& item, bool isInGame,
+                           const std::string& path = ShopDialog::kTemplate);
 
 // The home screen's shop page, for the coin item's buy button: the home tab bar registers
 // how to show it while it is up. In a level nothing is registered.

@@ -25,6 +25,7 @@
 #include "engine/ui/canvas.h"
 #include "game/app/scene_manager.h"
 #include "game/scenes/game_entry.h"
+#include "game/toolkit/localization/localized_text.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +49,8 @@ std::vector<std::string> CheckOne(eng::Engine& engine, eng::Resources& res, eng:
     out.push_back(error);
     return out;
   }
+  // Tagged labels take their text a moment after they wake; measure them with it.
+  for (auto* l : instance->GetComponentsInChildren<tf::LocalizedText>(true)) l->Apply();
   const std::string sampleFile = res.FindFile(path, {eng::layout::kSampleExt});
   if (!sampleFile.empty()) {
     std::ifstream in(sampleFile);

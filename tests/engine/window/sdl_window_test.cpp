@@ -108,7 +108,11 @@ TEST_F(SdlWindowTest, AStillPictureIsNotDrawnAgain) {
     win->DrawTriangles(0, nullptr, v, 3, nullptr, 0);
     engine->Step();
   };
+  // Frames with nothing in them before anything was drawn show nothing (no black picture).
+  engine->Step();
+  EXPECT_EQ(win->presentedFrames(), 0);
   frame(0);
+  EXPECT_EQ(win->presentedFrames(), 1);
   frame(0);  // the window's own start-up events ask for one more drawing
   int64_t shown = win->presentedFrames();
   frame(0);

@@ -200,17 +200,46 @@ TEST(PageViewTest, NearestPageTakesTheLowerOnATie) {
   EXPECT_EQ(PageView::NearestPage({}, 0.5f), -1);
 }
 
-// Escape closes the map; the home content is back.
-TEST_F(HomeTest, EscapeClosesTheMap) {
+// Escape closes what is on top: a shop dialog over the map first (the arrow keys leave the
+// pages alone under it), then the map; the first theme choice closes as its own button does.
+TEST_F(HomeTest, EscapeClosesTheTopDialogThenTheMap) {
   OpenHome();
+  auto key = [&](int k) {
+    harness->engine().input().QueueKey(k, true);
+    harness->Step();
+    harness->engine().input().QueueKey(k, false);
+    harness->Step();
+  };
+  auto shops = [] { return eng::Object::FindObjectsOfType<ShopDialog>(); };
   Map* map = OpenMap();
   ASSERT_TRUE(map);
-  EXPECT_TRUE(map->gameObject()->activeSelf());
   EXPECT_FALSE(home->_homeContentObj->activeSelf());
-  harness->engine().input().QueueKey(eng::keys::Escape, true);
-  harness->Step(2);
+  home->_topBar->ShowHealthShop();
+  harness->StepSeconds(0.5);
+  ASSERT_EQ(shops().size(), 1u);
+  auto* bar = Find<BottomBar>();
+  const int page = bar->currentPageIndex;
+  key(eng::keys::Left);
+  EXPECT_EQ(bar->currentPageIndex, page) << "the pages turned under the shop dialog";
+
+  key(eng::keys::Escape);
+  harness->StepSeconds(1.0);
+  EXPECT_TRUE(shops().empty()) << "Escape left the shop dialog up";
+  EXPECT_TRUE(map->gameObject()->activeSelf()) << "one Escape closed both the shop and the map";
+  key(eng::keys::Escape);
   EXPECT_FALSE(map->gameObject()->activeSelf());
   EXPECT_TRUE(home->_homeContentObj->activeSelf());
+  key(eng::keys::Escape);  // nothing left to close
+  EXPECT_TRUE(home->_homeContentObj->activeSelf());
+
+  // The very first play: Escape on the theme choice keeps the stored theme and plays on.
+  ASSERT_FALSE(Data().selectedTheme);
+  home->StartGame();
+  harness->StepSeconds(1.0);
+  ASSERT_TRUE(Find<ThemeDialog>());
+  key(eng::keys::Escape);
+  EXPECT_TRUE(WaitForLevel(1));
+  EXPECT_EQ(Lives().HealthCount(), 4);
 }
 
 }  // namespace

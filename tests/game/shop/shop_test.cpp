@@ -2,7 +2,9 @@
 // needing a life, and on the home screen.
 #include "../level_ui/level_loop_fixture.h"
 
+#include "engine/core/keys.h"
 #include "engine/ui/ui_image.h"
+#include "game/level_ui/add_item_tips.h"
 #include "game/shop/shop_dialog.h"
 #include "game/toolkit/dialog/floating_window.h"
 #include "game/toolkit/localization/localization_manager.h"
@@ -107,16 +109,23 @@ TEST_F(Shop, AnEmptyBoosterOpensTheShopAndBombsSellUntilTheCoinsRunOut) {
   }
 }
 
-TEST_F(Shop, ALifeCostsThreeHundredCoinsAndClosesTheDialog) {
+// A life costs 300 coins and closes the dialog; with a full stock nothing is sold (a bought
+// sixth life would never be missed by the refill), said so, and the dialog stays.
+TEST_F(Shop, ALifeCostsThreeHundredCoinsAndIsNotSoldOverAFullStock) {
   InLevel();
   struct Case {
-    int coins, coinsAfter, livesGained;
+    int coins, lives, coinsAfter, livesGained;
     const char* floating;
-  } cases[] = {{300, 0, 1, ""}, {299, 299, 0, "out_of_coin_tip"}};
+    bool closes;
+  } cases[] = {{300, 4, 0, 1, "", true},
+               {299, 4, 299, 0, "out_of_coin_tip", true},
+               {300, 0, 0, 1, "", true},
+               {900, 5, 900, 0, "lives_full_tip", false},
+               {900, 6, 900, 0, "lives_full_tip", false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.coins);
+    SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.lives) + " lives");
     SetCoins(c.coins);
-    const int lives = Lives();
+    SetLives(c.lives);
     added.clear();
     EventManager::Emit(events::kBuyHealth);
     harness->Step();
@@ -128,10 +137,19 @@ TEST_F(Shop, ALifeCostsThreeHundredCoinsAndClosesTheDialog) {
     EXPECT_EQ(Red(d->BuyButtonLabel), c.coins < 300);
     Press(d, "Dialog/Buy");
     EXPECT_EQ(Coins(), c.coinsAfter);
-    EXPECT_EQ(Lives(), lives + c.livesGained);
+    EXPECT_EQ(Lives(), c.lives + c.livesGained);
     EXPECT_EQ(added.size(), (size_t)c.livesGained);
-    if (c.livesGained) EXPECT_EQ(added[0].shopItemType, ShopItemType::Health);
-    if (*c.floating) EXPECT_EQ(Floating(), LocalizationManager::GetTextByTag(c.floating));
+    if (c.livesGained) {
+      EXPECT_EQ(added[0].shopItemType, ShopItemType::Health);
+    }
+    if (*c.floating) {
+      EXPECT_EQ(Floating(), LocalizationManager::GetTextByTag(c.floating));
+    }
+    if (!c.closes) {
+      harness->StepSeconds(1);
+      EXPECT_EQ(OpenShop(), d) << "nothing was sold; the dialog stays";
+      d->CloseShop();
+    }
     EXPECT_TRUE(Closed());
   }
 }
@@ -173,6 +191,62 @@ TEST_F(Shop, OnTheHomeScreenTooFewCoinsKeepTheDialogOpen) {
   harness->StepSeconds(1);
   EXPECT_EQ(OpenShop(), d);
   Press(d, "Dialog/Close");
+  EXPECT_TRUE(Closed());
+}
+
+// The level's interface names the shop's template; one that cannot be made sells nothing.
+TEST_F(Shop, TheLevelOpensTheShopFromItsOwnTemplateSetting) {
+  InLevel();
+  SetCoins(500);
+  ui->shopDialog = "Dialogs/NoSuchShop";
+  bar->UseBooster(0);
+  harness->Step();
+  EXPECT_EQ(OpenShop(), nullptr);
+  EXPECT_EQ(Coins(), 500);
+  ui->shopDialog = ShopDialog::kTemplate;
+  bar->UseBooster(0);
+  harness->Step();
+  EXPECT_TRUE(OpenShop());
+}
+
+// A purchase's "+ 1" floats above the shop, which stays open, but never over its buttons, and
+// it is not a dialog: Escape while it floats closes the shop.
+TEST_F(Shop, APurchaseNoticeFloatsAboveTheShopClearOfItsButtons) {
+  InLevel();
+  SetCoins(1000);
+  bar->UseBooster(0);
+  harness->Step();
+  ShopDialog* d = OpenShop();
+  ASSERT_TRUE(d);
+  harness->StepSeconds(0.5);  // the dialog's pop
+  Press(d, "Dialog/Buy");
+  Press(d, "Dialog/Buy");
+  harness->Step();
+  auto notices = [] { return eng::Object::FindObjectsOfType<AddItemTips>(); };
+  ASSERT_EQ(notices().size(), 2u);
+  std::vector<eng::ui::Button*> buttons = d->gameObject()->GetComponentsInChildren<eng::ui::Button>();
+  ASSERT_GE(buttons.size(), 3u);  // buy, free, close
+  auto overlap = [](const eng::ui::Rect& a, const eng::ui::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+  };
+  for (int f = 0; f < 60 * 3 && !notices().empty(); ++f) {
+    for (AddItemTips* t : notices()) {
+      EXPECT_GT(t->gameObject()->GetSiblingIndex(), d->gameObject()->GetSiblingIndex()) << "drawn under the shop";
+      for (eng::ui::Button* b : buttons)
+        EXPECT_FALSE(overlap(eng::ui::RectOf(t->gameObject())->ScreenRect(), eng::ui::RectOf(b->gameObject())->ScreenRect()))
+            << "a notice covers " << b->gameObject()->name() << " at frame " << f;
+    }
+    if (f == 30) {
+      EXPECT_EQ(ui->TopDialog(), d->gameObject());
+      harness->engine().input().QueueKey(eng::keys::Escape, true);
+      harness->Step();
+      harness->engine().input().QueueKey(eng::keys::Escape, false);
+      EXPECT_TRUE(d->closing()) << "Escape went to the notice, not the shop";
+      EXPECT_FALSE(notices().empty()) << "Escape took the notice away";
+      break;
+    }
+    harness->Step();
+  }
   EXPECT_TRUE(Closed());
 }
 
