@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "game/autoplay/autoplayer.h"
+#include "game/build_paths.h"
 
 namespace {
 
 void PlayLevels(benchmark::State& state, tf::autoplay::BotKind bot) {
   // One session per run, gone before the next benchmark makes its own engine.
-  auto session = std::make_unique<tf::autoplay::Session>(TILEFALL_BENCH_ASSET_DIR);
+  auto session = std::make_unique<tf::autoplay::Session>(tf::build::AssetDir());
   tf::autoplay::GameSetup setup;
-  setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
+  setup.assetDir = tf::build::AssetDir();
   setup.bot = bot;
   setup.level = (int)state.range(0);
   uint32_t seed = 1;
@@ -48,11 +49,11 @@ void BM_AutoplayStrong(benchmark::State& s) { PlayLevels(s, tf::autoplay::BotKin
 void BM_AutoplaySlowestLevel(benchmark::State& state) {
   const auto bot = (tf::autoplay::BotKind)state.range(0);
   int levels = 0;
-  while (std::filesystem::exists(std::string(TILEFALL_BENCH_ASSET_DIR) + "/Levels/" + std::to_string(levels + 1) + ".json"))
+  while (std::filesystem::exists(std::string(tf::build::AssetDir()) + "/Levels/" + std::to_string(levels + 1) + ".json"))
     ++levels;
-  auto session = std::make_unique<tf::autoplay::Session>(TILEFALL_BENCH_ASSET_DIR);
+  auto session = std::make_unique<tf::autoplay::Session>(tf::build::AssetDir());
   tf::autoplay::GameSetup setup;
-  setup.assetDir = TILEFALL_BENCH_ASSET_DIR;
+  setup.assetDir = tf::build::AssetDir();
   setup.bot = bot;
   // One untimed game first: the session's one-off loading (pictures decoded, layouts parsed)
   // is start-up, not simulation, and would otherwise be charged to level 1.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "game/build_paths.h"
 
 namespace bench {
 
@@ -36,7 +37,7 @@ inline eng::EngineOptions HeadlessOptions(const ScratchDir& dir, uint32_t seed =
   o.headless = true;
   o.manualClock = true;
   o.dataDir = dir.path;
-  o.assetDir = TILEFALL_BENCH_ASSET_DIR;
+  o.assetDir = tf::build::AssetDir();
   o.seed = seed;
   o.hasSeed = true;
   return o;

@@ -7,6 +7,7 @@
 #include "engine/layout/layout.h"
 #include "engine/resources/resources.h"
 #include "fuzz/fuzz_common.h"
+#include "game/build_paths.h"
 #include "game/scenes/layout_classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool registered = (tf::RegisterLayoutClasses(), true);
   (void)registered;
   // The shipped assets, so that sprite and nested-template checks run as in the game.
-  static eng::Resources res(TILEFALL_FUZZ_ASSET_DIR);
+  static eng::Resources res(std::string(tf::build::SourceDir()) + "/assets");
   nlohmann::json doc = nlohmann::json::parse(std::string((const char*)data, size), nullptr, false, true);
   if (doc.is_discarded()) return 0;
   auto r = eng::layout::Parse(doc, "Fuzz/Layout", "Fuzz/Layout.layout.json", &res);

@@ -13,6 +13,7 @@
 #include "game/app/launch_options.h"
 #include "game/autoplay/autoplay_command.h"
 #include "game/board/gallery_scenes.h"
+#include "game/build_paths.h"
 #include "game/board/level.h"
 #include "game/board/level_context.h"
 #include "game/toolkit/localization/localization_model.h"
@@ -37,7 +38,7 @@ std::string FindAssetDir() {
     auto beside = exe.parent_path() / "assets";
     if (std::filesystem::is_directory(beside, ec)) return beside.string();
   }
-  return TILEFALL_DEFAULT_ASSET_DIR;
+  return tf::build::AssetDir();
 }
 
 #ifdef __EMSCRIPTEN__

@@ -61,10 +61,11 @@ web_launcher=()
 if command -v ccache >/dev/null 2>&1; then
   web_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+build_targets=()  # empty: everything
 build() { # dir, extra cmake args...
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${build_targets[@]+"${build_targets[@]}"}
 }
 
 # The web libraries are built from Debian's source packages: the configured suites need
@@ -126,8 +127,12 @@ case "$mode" in
   test)
     build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     (cd "$here/build" && ctest --output-on-failure -j "$jobs" --timeout 300)
-    # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+    # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer. That tree
+    # builds what the tests run (the test program and the programs it starts); the developer
+    # tools no test starts (levelgen, soak, savestress, render_check) were built above.
+    build_targets=(--target tilefall_tests)
     build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTILEFALL_SANITIZE=ON -DTILEFALL_BENCH=OFF
+    build_targets=()
     (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs" --timeout 600)
     # Each fuzz target briefly over the shipped files (clang, AddressSanitizer and

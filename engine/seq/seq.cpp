@@ -294,15 +294,19 @@ void Sequences::OnUpdate() {
       case WaitKind::NextFrame:
         go = t->waitFrame < time.frameCount;
         break;
-      case WaitKind::Until:
+      case WaitKind::Until: {
+        // Called from a local: a condition that stops its own sequence frees the stored one.
+        std::function<bool()> pred = std::move(t->until);
         try {
-          go = !t->until || t->until();
+          go = !pred || pred();
         } catch (...) {
           // Rethrown inside the sequence, so it ends like any other exception there.
           t->waitError = std::current_exception();
           go = true;
         }
+        if (!go && !t->finished) t->until = std::move(pred);
         break;
+      }
       default:
         break;
     }

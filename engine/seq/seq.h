@@ -10,6 +10,13 @@
 // A sequence is tied to an owner (a component or object); once the owner is freed the
 // sequence's frames are destroyed without being resumed, so code after a wait never sees
 // a dead `this`. Locals of a sequence must not touch the owner from their destructors.
+//
+// GCC 12 miscompiles a lambda that copies something (a shared_ptr, a handle, a string) when
+// it is written inside a statement that contains co_await: the copies are destroyed twice, so
+// a shared object is freed while the sequence still reads it. Name such a lambda first:
+//   auto moved = [over] { return *over != 0; };   // not inside the co_await statement
+//   co_await eng::WaitUntil(moved);
+// Capturing only `this` or references is safe. `awaitcheck` (a test) refuses the bad form.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -318,7 +325,9 @@ struct EndOfFrame : detail::SeqAwaitableTag {
   void await_resume() const noexcept {}
 };
 
-// Resumes in the first update in which `pred` is true (at once when it already is).
+// Resumes in the first update in which `pred` is true (at once when it already is). `pred`
+// may stop its own sequence. A predicate that copies state is named before the co_await
+// statement (see the top of this file).
 struct WaitUntil : detail::SeqAwaitableTag {
   explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -385,6 +386,156 @@ TEST_F(SeqTest, WaitUntilResumesInTheFirstUpdateItHolds) {
   EXPECT_EQ(thrownFrame, -1);
   EXPECT_TRUE(log.Has("no board"));
   EXPECT_EQ(seqs.RunningCount(), 0);
+}
+
+// ---------------------------------------------------------------- lifetime cases
+// Each case plays a few frames and leaves a trace; the sanitizer builds watch the frames (a
+// read after free, a frame freed twice or never).
+
+// The tutorial's shape: the board plays a move as its own sequence and reports through a
+// callback; the page sequence awaits that, turns the page (starting the next page's wait from
+// inside its own resumption) and ends; on the last page it also destroys its owner.
+Seq<> BoardMove(std::function<void(bool)> done, Trace* tr) {
+  co_await NextFrame();
+  co_await NextFrame();
+  tr->push_back(FrameTag("moved"));
+  done(false);
+}
+Seq<> ShowHandLater(Trace* tr) {
+  co_await WaitMs(50);
+  tr->push_back(FrameTag("hand"));
+}
+Seq<> TurnPageAfterMove(Object* board, Object* guide, bool lastPage, Trace* tr) {
+  auto over = std::make_shared<int>(0);
+  StartSeq(board, BoardMove([over](bool boost) { *over = boost ? 2 : 1; }, tr));
+  auto moved = [over] { return *over != 0; };
+  co_await WaitUntil(moved);
+  tr->push_back(FrameTag(*over == 1 ? "page" : "?"));
+  StartSeq(guide, ShowHandLater(tr));
+  if (lastPage) Object::Destroy(guide);
+}
+
+// A condition that stops its own sequence while it runs (a page skipped from inside it).
+Seq<> StoppedByItsCondition(SeqHandle* self, Trace* tr) {
+  auto note = std::make_shared<std::string>("waiting for the board");
+  auto ready = [note, self, tr] {
+    if (Engine::Get().time().frameCount == 0) return false;  // asked first before it waits
+    self->Kill();
+    tr->push_back(*note);  // read after the stop: the condition must still be alive
+    return true;
+  };
+  co_await WaitUntil(ready);
+  tr->push_back("resumed");
+}
+
+// Woken by its tween, then stopped before the wake is delivered.
+Seq<> AwaitsWaker(SeqWaker* slot, std::shared_ptr<int> frames, Trace* tr) {
+  FrameGuard g{frames};
+  auto arm = [slot](SeqWaker w) { *slot = std::move(w); };
+  co_await WaitExternal([] { return false; }, arm);
+  tr->push_back("resumed");
+}
+
+// A child stops the whole sequence and ends; the parent runs on to its next wait only.
+Seq<> ChildStopsTree(SeqHandle* top, std::shared_ptr<int> frames, Trace* tr) {
+  FrameGuard g{frames};
+  co_await NextFrame();
+  top->Kill();
+  tr->push_back(FrameTag("child ends"));
+}
+Seq<> ParentOfStopper(SeqHandle* top, std::shared_ptr<int> frames, Trace* tr) {
+  FrameGuard g{frames};
+  co_await ChildStopsTree(top, frames, tr);
+  tr->push_back(FrameTag("parent"));
+  co_await NextFrame();
+  tr->push_back("parent resumed");
+}
+
+// The owner dies while one WhenAll branch is woken and the other waits on time.
+Seq<> Branches(SeqWaker* slot, std::shared_ptr<int> frames, Trace* tr) {
+  FrameGuard g{frames};
+  std::vector<Seq<>> b;
+  b.push_back(AwaitsWaker(slot, frames, tr));
+  b.push_back(WaitThenMark(1.f, tr, "slow"));
+  co_await WhenAll(std::move(b));
+  tr->push_back("all");
+}
+
+TEST(SeqLifetime, SequencesEndStopAndLoseOwnersWithoutTouchingFreedFrames) {
+  struct Case {
+    const char* name;
+    std::function<void(Engine&, Trace&, std::shared_ptr<int> frames)> run;
+    Trace want;
+    int framesFreed;  // FrameGuards that must have gone (each exactly once)
+  } cases[] = {
+      {"callback completes the wait; the page turns and starts the next wait",
+       [](Engine& e, Trace& tr, auto) {
+         Object* guide = Object::Create("guide");
+         StartSeq(guide, TurnPageAfterMove(Object::Create("board"), guide, false, &tr));
+         e.RunFrames(10);
+       },
+       {"moved@2", "page@3", "hand@6"}, 0},
+      {"last page: the owner is destroyed in the frame its sequence resumed",
+       [](Engine& e, Trace& tr, auto) {
+         Object* guide = Object::Create("guide");
+         StartSeq(guide, TurnPageAfterMove(Object::Create("board"), guide, true, &tr));
+         e.RunFrames(10);
+       },
+       {"moved@2", "page@3"}, 0},
+      {"the condition stops its own sequence",
+       [](Engine& e, Trace& tr, auto) {
+         SeqHandle self;
+         self = StartSeq(nullptr, StoppedByItsCondition(&self, &tr));
+         e.RunFrames(3);
+         EXPECT_FALSE(self.IsRunning());
+       },
+       {"waiting for the board"}, 0},
+      {"woken, then stopped before the wake is delivered",
+       [](Engine& e, Trace& tr, std::shared_ptr<int> frames) {
+         SeqWaker w;
+         SeqHandle h = StartSeq(nullptr, AwaitsWaker(&w, frames, &tr));
+         e.Step();
+         w.Wake();
+         h.Kill();
+         w.Wake();  // a stale waker does nothing
+         e.RunFrames(3);
+         EXPECT_FALSE(w.armed());
+       },
+       {}, 1},
+      {"a child stops the tree and ends",
+       [](Engine& e, Trace& tr, std::shared_ptr<int> frames) {
+         SeqHandle top;
+         top = StartSeq(nullptr, ParentOfStopper(&top, frames, &tr));
+         e.RunFrames(4);
+         EXPECT_FALSE(top.IsRunning());
+       },
+       {"child ends@1", "parent@1"}, 2},
+      {"the owner dies while a WhenAll branch is woken",
+       [](Engine& e, Trace& tr, std::shared_ptr<int> frames) {
+         SeqWaker w;
+         Object* owner = Object::Create("owner");
+         StartSeq(owner, Branches(&w, frames, &tr));
+         e.RunFrames(2);
+         Object::Destroy(owner);
+         e.Step();  // freed at the end of this frame
+         w.Wake();
+         e.RunFrames(70);
+       },
+       {}, 2},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frames = std::make_shared<int>(0);
+    Trace tr;
+    {
+      Engine e{EngineOptions{}};
+      Sequences& seqs = e.AddService<Sequences>();
+      c.run(e, tr, frames);
+      EXPECT_EQ(seqs.RunningCount(), 0);
+    }
+    EXPECT_EQ(tr, c.want);
+    EXPECT_EQ(*frames, c.framesFreed);
+  }
 }
 
 TEST_F(SeqTest, DelayedCallbacksRunOnceUnlessTheirOwnerDies) {

@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "game/autoplay/balance_rules.h"
 #include "game/autoplay/batch.h"
+#include "game/build_paths.h"
 #include "game/board/level.h"
 
 namespace {
@@ -80,7 +81,7 @@ bal::BotStats Summarise(const std::vector<tf::autoplay::BatchResult>& games) {
 int main(int argc, char** argv) {
   int runs = 100, casualRuns = 0, first = 1, last = 0, jobs = tf::autoplay::AvailableCores();
   int seed = (int)bal::kReportSeedFirst;
-  std::string assetDir = TILEFALL_DEFAULT_ASSET_DIR, out;
+  std::string assetDir = tf::build::AssetDir(), out;
   bool tuningCheck = false, explicitLast = false;
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {

@@ -26,6 +26,7 @@
 #include "curriculum.h"
 #include "engine/core/log.h"
 #include "game/autoplay/batch.h"
+#include "game/build_paths.h"
 #include "game/autoplay/level_generator.h"
 
 namespace fs = std::filesystem;
@@ -168,7 +169,7 @@ bool ReadRecipe(const std::string& path, Recipe& r, std::string& error) {
 }
 
 struct Options {
-  std::string command, recipe, out, dir, assetDir = TILEFALL_DEFAULT_ASSET_DIR;
+  std::string command, recipe, out, dir, assetDir = tf::build::AssetDir();
   int seed = -1, level = 0, first = 0, last = 0, attempts = 10;
   bool tune = false;
   TuneOptions tuning;
@@ -445,7 +446,7 @@ int main(int argc, char** argv) {
   }
   o.tuning.assetDir = o.assetDir;
   // The shipped levels are written where they are kept, not into the build's copy.
-  if (o.dir.empty()) o.dir = TILEFALL_SOURCE_LEVEL_DIR;
+  if (o.dir.empty()) o.dir = std::string(tf::build::SourceDir()) + "/assets/Levels";
   eng::Log::SetStderrLevel(eng::LogLevel::Error);
   if (o.command == "generate" && !o.recipe.empty() && o.seed >= 0) return Generate(o);
   if ((o.command == "campaign" || o.command == "retune") && o.first >= 1) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/autoplay/autoplayer.h"
+#include "game/build_paths.h"
 
 namespace {
 long ResidentKb() {
@@ -26,7 +27,7 @@ long ResidentKb() {
 
 int main(int argc, char** argv) {
   int levels = 1000;
-  std::string assets = TILEFALL_SOAK_ASSET_DIR;
+  std::string assets = tf::build::AssetDir();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--levels" && i + 1 < argc) levels = std::atoi(argv[++i]);

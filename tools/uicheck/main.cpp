@@ -24,6 +24,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
 #include "game/app/scene_manager.h"
+#include "game/build_paths.h"
 #include "game/scenes/game_entry.h"
 #include "game/toolkit/localization/localized_text.h"
 
@@ -78,7 +79,7 @@ std::vector<std::string> CheckOne(eng::Engine& engine, eng::Resources& res, eng:
 
 int main(int argc, char** argv) {
   bool verbose = false;
-  std::string assets = TILEFALL_DEFAULT_ASSET_DIR;
+  std::string assets = tf::build::AssetDir();
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
