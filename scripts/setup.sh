@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine for Tilefall and builds it.
 #   scripts/setup.sh run [game flags...]   install, build, start the game
-#   scripts/setup.sh test                  install, build, run every test (plain and sanitized)
+#   scripts/setup.sh test                  install, build, run every test (plain and sanitized,
+#                                          then the browser build's)
 #   scripts/setup.sh build                 install and build only
 #   scripts/setup.sh web                   also build the game for the browser into build-web/
 #   scripts/setup.sh serve-web [PORT]      build it and serve it on 127.0.0.1 (port 8080)
@@ -27,11 +28,11 @@ packages=(
 # generate SQLite's single file, the font subsetter, and the browser its test drives.
 web_packages=(emscripten dpkg-dev tcl python3-fonttools chromium)
 case "$mode" in
-  web|serve-web|test-web) packages+=("${web_packages[@]}") ;;
+  test|web|serve-web|test-web) packages+=("${web_packages[@]}") ;;
 esac
 # npm comes with Node where Node came from elsewhere than Debian.
 case "$mode" in
-  test-web) command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+  test|test-web) command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
 esac
 
 sudo_cmd=()
@@ -88,6 +89,7 @@ build_web() {
   build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   ensure_deb_src
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Emscripten's tools need Debian's node modules
+  echo "setup: the browser build (its libraries, then the game into build-web/)"
   local deps
   deps="$(TILEFALL_JOBS="$jobs" "$here/scripts/web-deps.sh")"
   emcmake cmake -S "$here" -B "$here/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -100,20 +102,28 @@ build_web() {
 # The browser test: Debian's chromium through playwright-core, on 127.0.0.1 only. Each step
 # has a time limit, so a stuck download or browser ends the run with a message, not a hang.
 test_web() {
+  local t0=$SECONDS
   build_web
   local browser="${TILEFALL_CHROMIUM:-/usr/bin/chromium}"
   if [ ! -x "$browser" ]; then
     echo "setup: no browser at $browser for the browser test (apt-get install chromium, or set TILEFALL_CHROMIUM)" >&2
     exit 1
   fi
-  if ! (cd "$here/tests/web" && timeout 300 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
-    echo "setup: npm could not install the browser test's playwright-core (tests/web/package-lock.json)" >&2
-    exit 1
+  # playwright-core as the lock file pins it: kept when it is there already, else from npm's
+  # own cache when it has it.
+  if ! (cd "$here/tests/web" && node -e '
+      const want = require("./package-lock.json").packages["node_modules/playwright-core"].version;
+      process.exit(require("./node_modules/playwright-core/package.json").version === want ? 0 : 1)' 2>/dev/null); then
+    if ! (cd "$here/tests/web" && timeout 300 npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null); then
+      echo "setup: npm could not install the browser test's playwright-core (tests/web/package-lock.json)" >&2
+      exit 1
+    fi
   fi
   if ! timeout 600 node "$here/tests/web/web_test.js" "$here/build-web" "$here/build"; then
     echo "setup: the browser test failed or took more than 10 minutes" >&2
     exit 1
   fi
+  echo "setup: the browser build and its test took $((SECONDS - t0)) s"
 }
 
 case "$mode" in
@@ -143,6 +153,8 @@ case "$mode" in
     # Five levels in a row through the dialogs, lives and coins, as a player plays them.
     "$here/build/tilefall" --headless --autoplay --campaign 5 --revive coins --data-dir "$(mktemp -d)" \
       2>/dev/null | tail -n 1
+    # The browser build and its test in headless Chromium.
+    test_web
     echo "setup: all tests passed"
     ;;
   web)

@@ -34,7 +34,8 @@ for p in "${sources[@]}"; do
 done
 key_text+="emcc=$(emcc --version 2>/dev/null | head -1);script=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"
 key="$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
-cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/tilefall-web-deps"
+# TILEFALL_WEB_DEPS_DIR puts the cache elsewhere (a fresh one to time a first build).
+cache_root="${TILEFALL_WEB_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tilefall-web-deps}"
 prefix="$cache_root/$key"
 if [ "${1:-}" = "--prefix" ]; then
   echo "$prefix" >&3
@@ -51,7 +52,8 @@ work="$cache_root/work-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix/include" "$prefix/lib"
 log="$work/build.log"
-echo "web-deps: building the web libraries from Debian sources into $prefix (log: $log)"
+echo "web-deps: the web libraries are not in the cache yet: building them once for this machine from"
+echo "web-deps: Debian's sources into $prefix, a few minutes (about 3 on 2 cores; log: $log)"
 started=$SECONDS
 
 # ---- sources
@@ -90,13 +92,26 @@ lib() {
 
 inc="$prefix/include"
 
-# ---- SDL2: its own configure step knows the browser's drivers; threads are left out.
+# ---- SDL2, compiled file by file with SDL's own configuration for Emscripten
+# (include/SDL_config_emscripten.h, which its SDL_config.h picks for the browser): its CMake
+# step would run about 300 link checks one after another, minutes on a loaded machine. The
+# files are the ones SDL's CMake build takes for Emscripten; each is guarded by the
+# configuration's switches. Threads stay off (no -pthread: the configuration then disables them).
 build_sdl2() {
   local s; s="$(srcdir libsdl2)"
-  emcmake cmake -S "$s" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >>"$log" 2>&1
-  cmake --build "$work/sdl2" -j "$jobs" >>"$log" 2>&1
-  cmake --install "$work/sdl2" >>"$log" 2>&1
+  local files
+  files="$(cd "$s/src" && ls ./*.c atomic/*.c audio/*.c cpuinfo/*.c dynapi/*.c events/*.c file/*.c \
+    joystick/*.c haptic/*.c hidapi/*.c libm/*.c locale/*.c misc/*.c power/*.c render/*.c render/*/*.c \
+    sensor/*.c stdlib/*.c thread/*.c timer/*.c video/*.c video/yuv2rgb/*.c \
+    audio/emscripten/*.c audio/disk/*.c audio/dummy/*.c filesystem/emscripten/*.c joystick/emscripten/*.c \
+    joystick/virtual/*.c power/emscripten/*.c locale/emscripten/*.c misc/emscripten/*.c timer/unix/*.c \
+    video/emscripten/*.c video/dummy/*.c video/offscreen/*.c haptic/dummy/*.c sensor/dummy/*.c \
+    loadso/dlopen/*.c thread/generic/*.c | sed "s:^:$s/src/:")"
+  # shellcheck disable=SC2086  # one file a word
+  lib SDL2 emcc -O3 -DNDEBUG -DSDL_STATIC_LIB -I"$s/include" -idirafter "$s/src/video/khronos" \
+    -fno-strict-aliasing -fvisibility=hidden -Wno-warn-absolute-paths -- $files
+  mkdir -p "$inc/SDL2"
+  cp "$s"/include/*.h "$inc/SDL2/"
 }
 
 # ---- zlib and libpng: compiled file by file (zlib's CMake wants a Windows resource file

@@ -1,6 +1,7 @@
 #include "engine/boot/boot.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +46,10 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
 
   // Storage, content and device first: everything after may read them while it starts.
   auto& prefs = engine->AddService<PrefStore>(opt.dataDir + "/prefs.db");
-  engine->AddService<Resources>(opt.assetDir);
+  auto& resources = engine->AddService<Resources>(opt.assetDir);
+  // TILEFALL_ATLASES=0 draws every picture from its own texture, to measure what atlases save.
+  if (const char* atlases = std::getenv("TILEFALL_ATLASES"); atlases && std::string(atlases) == "0")
+    resources.SetAtlasesEnabled(false);
   engine->AddService<Device>(opt.dataDir, &prefs);
   engine->AddService<Physics2D>();
   // Sequences before Tweens: a tween awaited by a sequence resumes it in the same frame's late update.

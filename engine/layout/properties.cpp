@@ -266,8 +266,9 @@ nlohmann::json ColorJson(Color c) {
 
 nlohmann::json SpriteJson(const SpritePtr& s) {
   if (!s || !s->texture) return nullptr;
-  if (s->borderL == 0) return s->texture->path;
-  return {{"path", s->texture->path}, {"border", s->borderL}};
+  const std::string& path = s->path.empty() ? s->texture->path : s->path;
+  if (s->borderL == 0) return path;
+  return {{"path", path}, {"border", s->borderL}};
 }
 
 nlohmann::json ObjectPath(const Object* o) {

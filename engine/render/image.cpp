@@ -205,6 +205,7 @@ std::shared_ptr<Sprite> Sprite::FromTexture(TexturePtr t, float pivotX, float pi
   auto s = std::make_shared<Sprite>();
   if (t) {
     s->region = RectI{0, 0, t->width(), t->height()};
+    s->path = t->path;
     auto slash = t->path.rfind('/');
     s->name = slash == std::string::npos ? t->path : t->path.substr(slash + 1);
   }

@@ -68,6 +68,8 @@ struct Sprite {
   float pixelsPerUnit = 100.f;
   int borderL = 0, borderB = 0, borderR = 0, borderT = 0;
   std::string name;
+  // The picture's resource path; the texture's differs when the sprite is cut from an atlas.
+  std::string path;
   // The whole texture as one sprite with the given pivot.
   static std::shared_ptr<Sprite> FromTexture(TexturePtr t, float pivotX = 0.5f, float pivotY = 0.5f,
                                              float pixelsPerUnit = 100.f);

@@ -82,8 +82,12 @@ void SoftFillRect(const SoftSurface& dst, const ClipRect& clip, float x0, float 
   // Texel steps in 16.16 fixed point from pixel centres.
   const double sxPerPx = (double)(u1 - u0) * pic->w / (x1 - x0);
   const double syPerPx = (double)(v1 - v0) * pic->h / (y1 - y0);
-  const double sxStart = (double)u0 * pic->w + (cx0 + 0.5 - x0) * sxPerPx;
-  const double syStart = (double)v0 * pic->h + (cy0 + 0.5 - y0) * syPerPx;
+  // Scaled by a whole ratio, pixel centres land on texel edges, where a float's last bit in
+  // the uv decides which texel shows: the start is snapped to 1/256 texel, so a picture cut
+  // from an atlas (uv x / atlas width) samples as it does alone (uv 0).
+  auto snap = [](double t) { return std::nearbyint(t * 256.0) / 256.0; };
+  const double sxStart = snap((double)u0 * pic->w + (cx0 + 0.5 - x0) * sxPerPx);
+  const double syStart = snap((double)v0 * pic->h + (cy0 + 0.5 - y0) * syPerPx);
   const int64_t fx0 = (int64_t)std::floor(sxStart * 65536.0), fdx = (int64_t)std::llround(sxPerPx * 65536.0);
   const int maxX = pic->w - 1, maxY = pic->h - 1;
   const bool plain = cr == 255 && cg == 255 && cb == 255 && ca == 255;

@@ -141,7 +141,37 @@ size_t Resources::CachedTextureCount() const {
   return n;
 }
 
+const AtlasIndex& Resources::Atlases() {
+  if (!atlases_) {
+    std::vector<std::string> errors;
+    auto doc = FindFile(AtlasIndex::kIndexPath, {".json"}).empty() ? nullptr : LoadJson(AtlasIndex::kIndexPath);
+    atlases_ = doc ? AtlasIndex::Parse(*doc, errors) : AtlasIndex{};
+    for (const auto& e : errors) Log::Error(std::string("resources: ") + AtlasIndex::kIndexPath + ".json: " + e);
+  }
+  return *atlases_;
+}
+
 SpritePtr Resources::LoadSprite(const std::string& path, float pivotX, float pivotY) {
+  if (const AtlasIndex::Place* at = atlasesEnabled_ ? Atlases().Find(path) : nullptr) {
+    TexturePtr atlas = LoadTexture(*at->texture);
+    auto usable = atlasUsable_.find(*at->texture);
+    if (usable == atlasUsable_.end()) {
+      // An atlas missing or of another size than its index says: its pictures are drawn alone.
+      bool ok = atlas && atlas->width() == at->atlasW && atlas->height() == at->atlasH;
+      if (!ok)
+        Log::Error("resources: atlas '" + *at->texture + "' is missing or not the size its index gives; " +
+                   "its pictures are drawn from their own files");
+      usable = atlasUsable_.emplace(*at->texture, ok).first;
+    }
+    if (usable->second && atlas) {
+      auto s = Sprite::FromTexture(std::move(atlas), pivotX, pivotY);
+      s->region = at->rect;
+      s->path = path;
+      auto slash = path.rfind('/');
+      s->name = slash == std::string::npos ? path : path.substr(slash + 1);
+      return s;
+    }
+  }
   TexturePtr t = LoadTexture(path);
   if (!t) return nullptr;
   return Sprite::FromTexture(std::move(t), pivotX, pivotY);
@@ -256,6 +286,8 @@ std::shared_ptr<AnimatorController> Resources::FindController(const std::string&
 }
 
 void Resources::ClearCache() {
+  atlases_.reset();
+  atlasUsable_.clear();
   json_.clear();
   text_.clear();
   textures_.clear();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/image.h"
+#include "engine/resources/atlas.h"
 
 namespace eng {
 
@@ -43,8 +44,13 @@ class Resources {
   static constexpr size_t kDefaultIdleTextureBudget = 8u << 20;
   // Textures in the cache now (decoded and held), for tests and figures.
   size_t CachedTextureCount() const;
-  // The whole texture cut into a sprite with the given pivot.
+  // The picture "<path>.png" as a sprite with the given pivot: cut from its atlas when the
+  // atlas index has it (the atlas is then the texture held), else the whole texture.
   SpritePtr LoadSprite(const std::string& path, float pivotX = 0.5f, float pivotY = 0.5f);
+  // Off: every sprite is its own texture, as if there were no atlases (to compare the two).
+  void SetAtlasesEnabled(bool on) { atlasesEnabled_ = on; }
+  // The atlas index, read on first use; empty when there is none.
+  const AtlasIndex& Atlases();
   // Absolute file path of an audio clip ("<path>.wav" or ".ogg"), empty when missing.
   std::string FindAudioFile(const std::string& path) const;
   // Absolute path of "<path>" with any of the extensions, empty when missing.
@@ -86,6 +92,9 @@ class Resources {
   std::map<std::string, CachedTexture> textures_;
   uint64_t textureUses_ = 0;
   size_t idleTextureBudget_ = kDefaultIdleTextureBudget;
+  std::optional<AtlasIndex> atlases_;
+  bool atlasesEnabled_ = true;
+  std::map<std::string, bool> atlasUsable_;  // by atlas texture path: found with the size packed
   std::map<std::string, Factory> templates_;
   std::map<std::string, std::shared_ptr<const layout::Template>> layouts_;
   std::map<std::string, std::string> layoutErrors_;  // why a cached layout is broken

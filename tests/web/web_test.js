@@ -45,8 +45,24 @@ function winningMoves() {
 
 // ---- the page
 
-async function openGame(context, query) {
+async function openGame(context, query, bytesPerSecond) {
   const page = await context.newPage();
+  if (bytesPerSecond) {
+    // A line of that speed instead of the loopback's, so the download takes a moment to watch.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 20, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
+  }
+  // The loading bar's widths as the page sets them, and whether it still shows once the game runs.
+  await page.addInitScript(() => {
+    window.tilefallBar = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const fill = document.getElementById('fill');
+      new MutationObserver(() => window.tilefallBar.push(parseFloat(fill.style.width) || 0))
+        .observe(fill, { attributes: true, attributeFilter: ['style'] });
+    });
+  });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push('console: ' + m.text()); });
@@ -205,11 +221,17 @@ async function main() {
     const desk = await browser.newContext({ viewport: { width: 540, height: 960 } });
     desk.baseUrl = baseUrl;
     // Straight into level 1, as the desktop's reference picture and winning game were made.
-    let page = await openGame(desk, `?args=--seed%20${SEED}%20--level%201`);
+    let page = await openGame(desk, `?args=--seed%20${SEED}%20--level%201`, 20e6);
     let s = await waitFor(page, 'the level\'s ready dialog', (n) => n.dialog && n.dialog.name === 'ReadyDialog', 60000);
     console.log(`  (ready dialog ${Date.now() - started} ms after the page opened)`);
     check(s.level === 1 && s.totalScore === 0, 'a new player\'s level 1 opens with its ready dialog',
       s.level === 1 && s.totalScore === 0 ? undefined : JSON.stringify(s));
+    const bar = await page.evaluate(() => ({ widths: window.tilefallBar,
+      hidden: getComputedStyle(document.getElementById('loading')).display === 'none' }));
+    const rising = bar.widths.every((w, i) => i === 0 || w >= bar.widths[i - 1]);
+    const barOk = bar.widths.some((w) => w > 0 && w < 100) && bar.widths[bar.widths.length - 1] >= 99.9 && rising && bar.hidden;
+    check(barOk, 'the loading bar fills as the program and assets arrive, then goes', barOk ? `${bar.widths.length} steps`
+      : `widths ${bar.widths.join(' ')}${bar.hidden ? '' : ', still shown when the game runs'}`);
     // The level under its ready dialog, once the entry animations end, as after the desktop's 180 frames.
     await page.waitForTimeout(2000);
     const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'browser.png') });
@@ -238,6 +260,10 @@ async function main() {
       try { return JSON.parse(new TextDecoder().decode(FS.readFile('/data/gamesave.dat'))).highestLevelIndex >= 2; }
       catch (e) { return false; }
     }, null, { timeout: 10000 });
+    // The only online call, the score post, answers at once that there is no game server here.
+    const log = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/data/tilefall.log')));
+    check(/Post score failed/.test(log) && !/Post score success/.test(log),
+      'the score post answers "not available" (no game server client in this build)');
     const handed = await page.evaluate(() => { Module.tilefallSaveData(); return Module.tilefallSaves; });
     await page.waitForFunction((n) => Module.tilefallSaves > n && !Module.tilefallSaving(), handed, { timeout: 10000 });
 
@@ -250,6 +276,14 @@ async function main() {
     s = await waitForLevel(page, mouse(page));
     check(s.level === 2, 'its play button (and the first theme choice) open level 2', `level ${s.level}`);
     await page.screenshot({ path: path.join(outDir, 'after-reload.png') });
+    // A landscape window: the game stays a portrait 9:16 at full height, centred.
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await page.waitForTimeout(300);
+    const wide = await page.locator('#canvas').boundingBox();
+    check(Math.abs(wide.width / wide.height - 9 / 16) < 0.01 && Math.abs(wide.height - 720) < 1 &&
+      Math.abs(wide.x + wide.width / 2 - 640) < 1, 'in a landscape window the game keeps its portrait shape, centred',
+      `${wide.width}x${wide.height} at x ${wide.x}`);
+    await page.screenshot({ path: path.join(outDir, 'landscape.png') });
     check(page.errors.length === 0, 'no page errors on the desktop', page.errors.join(' | ') || undefined);
     await desk.close();
 

@@ -31,7 +31,7 @@ class MahjongTest : public ::testing::Test {
     return m;
   }
   static std::string PathOf(const eng::SpriteRenderer* r) {
-    return r && r->sprite && r->sprite->texture ? r->sprite->texture->path : "";
+    return r && r->sprite ? r->sprite->path : "";
   }
   test::Harness h;
 };

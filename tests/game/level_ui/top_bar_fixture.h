@@ -136,10 +136,10 @@ class TopBarTest : public ::testing::Test {
   void DestroyPieces(int n) { Destroy(MakeTiles(MahjongTypes::feng, 9, n)); }
 
   GoalItem* Item(int i) { return goal->goalItemList.at(i).get(); }
-  // Pictures are cut afresh on every load; the texture says which picture it is.
-  static const eng::Texture* Tex(const eng::SpritePtr& s) {
+  // Pictures are cut afresh on every load, and many share an atlas; the path says which picture it is.
+  static std::string Tex(const eng::SpritePtr& s) {
     EXPECT_TRUE(s) << "no picture";
-    return s ? s->texture.get() : nullptr;
+    return s ? s->path : "";
   }
   static bool Shown(eng::Component* c) { return c && c->gameObject()->activeSelf(); }
 
