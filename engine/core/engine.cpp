@@ -1,7 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <stdexcept>
 
 namespace eng {
@@ -16,6 +16,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   else
     frameClock_ = std::make_unique<RealFrameClock>();
   if (options_.hasSeed) random_.Seed(options_.seed);
+  servicesChanged();
 }
 
 Engine::~Engine() {
@@ -26,6 +27,7 @@ Engine::~Engine() {
   frameServices_.clear();
   while (!ownedServices_.empty()) ownedServices_.pop_back();
   serviceIndex_.clear();
+  servicesChanged();
   current_ = nullptr;
 }
 
@@ -48,16 +50,18 @@ void Engine::SafeCall(Component* c, const char* what, void (*fn)(Component*)) {
 
 namespace {
 constexpr uint8_t kRunEnabled = 1, kRunStarted = 2, kRunNoUpdate = 4, kRunNoLateUpdate = 8;
-// The state bytes are kept padded with zeros to whole 8-byte words, read a word at a time; a
-// zero byte never matches a pass (every pass wants kRunEnabled).
-constexpr size_t PaddedSize(size_t n) { return (n + 7) & ~size_t(7); }
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+// What a pass asks of a component's state byte: (state & mask) == want.
+constexpr uint8_t kPassMask[3] = {kRunEnabled | kRunStarted, kRunEnabled | kRunStarted | kRunNoUpdate,
+                                  kRunEnabled | kRunStarted | kRunNoLateUpdate};
+constexpr uint8_t kPassWant[3] = {kRunEnabled, kRunEnabled | kRunStarted, kRunEnabled | kRunStarted};
+constexpr size_t Words(size_t n) { return (n + 63) / 64; }
 }  // namespace
 
 void Engine::RegisterComponent(Component* c) {
   c->registryIndex_ = (int)components_.size();
   components_.push_back(c);
-  runState_.resize(PaddedSize(components_.size()), 0);
+  runState_.push_back(0);
+  for (auto& bits : passBits_) bits.resize(Words(components_.size()), 0);
   NoteRunState(c);
 }
 
@@ -65,7 +69,7 @@ void Engine::UnregisterComponent(Component* c) {
   if (c->registryIndex_ >= 0 && c->registryIndex_ < (int)components_.size() &&
       components_[c->registryIndex_] == c) {
     components_[c->registryIndex_] = nullptr;
-    runState_[c->registryIndex_] = 0;
+    SetRunState(c->registryIndex_, 0);
     componentsHaveHoles_ = true;
   }
   c->registryIndex_ = -1;
@@ -74,8 +78,18 @@ void Engine::UnregisterComponent(Component* c) {
 void Engine::NoteRunState(const Component* c) {
   int i = c->registryIndex_;
   if (i < 0 || i >= (int)components_.size() || components_[i] != c) return;
-  runState_[i] = uint8_t((c->enableNotified_ ? kRunEnabled : 0) | (c->started_ ? kRunStarted : 0) |
-                         (c->noUpdate_ ? kRunNoUpdate : 0) | (c->noLateUpdate_ ? kRunNoLateUpdate : 0));
+  SetRunState((size_t)i, uint8_t((c->enableNotified_ ? kRunEnabled : 0) | (c->started_ ? kRunStarted : 0) |
+                                 (c->noUpdate_ ? kRunNoUpdate : 0) | (c->noLateUpdate_ ? kRunNoLateUpdate : 0)));
+}
+
+void Engine::SetRunState(size_t i, uint8_t state) {
+  runState_[i] = state;
+  const uint64_t bit = uint64_t(1) << (i % 64);
+  for (int pass = 0; pass < 3; ++pass) {
+    uint64_t& word = passBits_[pass][i / 64];
+    if ((state & kPassMask[pass]) == kPassWant[pass]) word |= bit;
+    else word &= ~bit;
+  }
 }
 
 void Engine::QueueDestroy(Object* o) { destroyObjects_.emplace_back(o); }
@@ -96,13 +110,8 @@ void Engine::Step() { Step(frameClock_->NextDelta(time_)); }
 
 void Engine::RunComponents(int phase) {
   // Components added during this pass wait for the next frame; destroyed ones are only
-  // freed at the end of the frame, so the pointers stay valid throughout. The dense state
-  // bytes pick the few components with work in this pass without touching the others.
-  const uint8_t mask = phase == 0 ? kRunEnabled | kRunStarted
-                       : phase == 1 ? kRunEnabled | kRunStarted | kRunNoUpdate
-                                    : kRunEnabled | kRunStarted | kRunNoLateUpdate;
-  const uint8_t want = phase == 0 ? kRunEnabled : kRunEnabled | kRunStarted;
-  const uint64_t maskWord = mask * kEveryByte, wantWord = want * kEveryByte;
+  // freed at the end of the frame, so the pointers stay valid throughout. A bit per component
+  // and pass marks the few with work in it, so the others are not touched.
   auto run = [this, phase](Component* c) {
     // Nothing marked for destruction runs again, though it is freed only at the end of the frame.
     if (!c || c->IsDestroying() || c->object_->IsDestroying()) return;
@@ -122,17 +131,17 @@ void Engine::RunComponents(int phase) {
         break;
     }
   };
+  const std::vector<uint64_t>& bits = passBits_[phase];
   const size_t n = components_.size();
-  for (size_t base = 0; base < n; base += 8) {
-    // A word with no matching byte (most of them) is passed over whole.
-    uint64_t word;
-    std::memcpy(&word, runState_.data() + base, sizeof word);
-    const uint64_t diff = (word & maskWord) ^ wantWord;  // a zero byte where one matches
-    if (((diff - kEveryByte) & ~diff & (kEveryByte << 7)) == 0) continue;
-    for (size_t i = base; i < base + 8 && i < n; ++i) {
-      // Read afresh: an earlier component's callback may have changed this one's state.
-      if ((runState_[i] & mask) != want) continue;
-      run(components_[i]);
+  for (size_t w = 0; w < Words(n); ++w) {
+    const size_t base = w * 64;
+    // Only the components there when the pass began; later bits of the word are read afresh
+    // after each callback, which may have enabled or disabled one of them.
+    const uint64_t inPass = n - base >= 64 ? ~uint64_t(0) : (uint64_t(1) << (n - base)) - 1;
+    for (uint64_t todo = bits[w] & inPass; todo;) {
+      const int b = std::countr_zero(todo);
+      run(components_[base + b]);
+      todo = b == 63 ? 0 : bits[w] & inPass & (~uint64_t(0) << (b + 1));
     }
   }
 }
@@ -189,8 +198,11 @@ void Engine::FlushDestroyed() {
     }
   }
   if (componentsHaveHoles_) {
-    size_t kept = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
+    // Everything before the first hole stays where it is, pass bits included.
+    size_t first = 0;
+    while (first < components_.size() && components_[first]) ++first;
+    size_t kept = first;
+    for (size_t i = first; i < components_.size(); ++i) {
       if (!components_[i]) continue;
       components_[kept] = components_[i];
       runState_[kept] = runState_[i];
@@ -199,7 +211,12 @@ void Engine::FlushDestroyed() {
     }
     components_.resize(kept);
     runState_.resize(kept);
-    runState_.resize(PaddedSize(kept), 0);
+    // The pass bits from the word of the first hole on are set again.
+    for (auto& b : passBits_) {
+      b.resize(Words(kept));
+      std::fill(b.begin() + (std::ptrdiff_t)std::min(first / 64, b.size()), b.end(), 0);
+    }
+    for (size_t i = first / 64 * 64; i < kept; ++i) SetRunState(i, runState_[i]);
     componentsHaveHoles_ = false;
   }
 }

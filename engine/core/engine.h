@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,15 +70,28 @@ class Engine {
     auto s = std::make_shared<T>(std::forward<Args>(args)...);
     T& ref = *s;
     serviceIndex_[typeid(T)] = s.get();
+    servicesChanged();
     if constexpr (std::is_base_of_v<EngineService, T>) frameServices_.push_back(s.get());
     ownedServices_.push_back(std::move(s));
     return ref;
   }
   // Registers a service under a base type too (e.g. the chosen Renderer backend).
-  template <class Base, class T> void AliasService(T& s) { serviceIndex_[typeid(Base)] = static_cast<Base*>(&s); }
+  template <class Base, class T> void AliasService(T& s) {
+    serviceIndex_[typeid(Base)] = static_cast<Base*>(&s);
+    servicesChanged();
+  }
+  // Asked for many times a frame, so the last answer per type is kept until the services change
+  // (hashing a type hashes its name).
   template <class T> T* Service() const {
+    struct Memo {
+      uint64_t generation = 0;
+      T* service = nullptr;
+    };
+    thread_local Memo memo;
+    if (memo.generation == servicesGeneration_) return memo.service;
     auto it = serviceIndex_.find(typeid(T));
-    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    memo = {servicesGeneration_, it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second)};
+    return memo.service;
   }
 
   // One frame with the frame clock's delta, or with the given delta.
@@ -126,10 +140,16 @@ class Engine {
   std::vector<std::shared_ptr<void>> ownedServices_;
   std::vector<EngineService*> frameServices_;
   std::unordered_map<std::type_index, void*> serviceIndex_;
+  // Unique over the process (not only this engine), so no engine's memo answers for another.
+  uint64_t servicesGeneration_ = 0;
+  void servicesChanged() { servicesGeneration_ = ++lastServicesGeneration_; }
+  static inline std::atomic<uint64_t> lastServicesGeneration_{0};
   std::vector<Component*> components_;
-  // Per registered component, its run state bits (kRun*): the passes read these densely and
-  // touch only the components that have something to do.
+  // Per registered component, its run state bits (kRun*), and per frame pass (Start, Update,
+  // LateUpdate) a bit per component that has work in it: the passes visit only those.
   std::vector<uint8_t> runState_;
+  std::vector<uint64_t> passBits_[3];
+  void SetRunState(size_t index, uint8_t state);
   bool componentsHaveHoles_ = false;
   std::vector<Handle<Object>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
@@ -145,12 +165,8 @@ class Engine {
 template <class T> T* Object::FindObjectOfType(bool includeInactive) {
   for (Scene* s : Engine::Get().scenes().loaded())
     for (auto& r : s->roots())
-      if (r->scene() && !r->IsDestroying()) {
-        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) {
-          auto* c = static_cast<Component*>(t);
-          if (includeInactive || c->enabled()) return t;
-        }
-      }
+      if (r->scene() && !r->IsDestroying())
+        if (T* t = r->FindFirstInChildren<T>(includeInactive)) return t;
   return nullptr;
 }
 

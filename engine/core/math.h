@@ -57,7 +57,8 @@ struct Affine {
   float tz = 0, sz = 1;
 
   static Affine TRS(Vec3 pos, float rotDeg, Vec3 scale) {
-    float r = rotDeg * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+    // Most objects are not rotated: cos(±0) is 1 and sin(±0) is the same zero, exactly.
+    float r = rotDeg * kDegToRad, cs = rotDeg == 0 ? 1.f : std::cos(r), sn = rotDeg == 0 ? r : std::sin(r);
     Affine m;
     m.a = cs * scale.x; m.b = sn * scale.x;
     m.c = -sn * scale.y; m.d = cs * scale.y;

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -116,6 +118,38 @@ class Component : public Lifetime {
   int registryIndex_ = -1;
 };
 
+namespace detail {
+// dynamic_cast<T*>(c), remembered per dynamic class of `c`: the answer (none, or where the T
+// sits inside the object) is the same for every object of a class, and the searches for
+// components ask it of thousands of components a frame. A hit is a vtable read and a probe;
+// the cast itself compares type names along the class hierarchy.
+template <class T> T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    struct Slot {
+      const std::type_info* type;
+      std::ptrdiff_t offset;  // kNotAT: not a T
+    };
+    constexpr std::ptrdiff_t kNotAT = PTRDIFF_MIN;
+    constexpr size_t kSlots = 128, kMaxUsed = kSlots * 3 / 4;  // a full table just stops learning
+    thread_local Slot slots[kSlots] = {};
+    thread_local size_t used = 0;
+    const std::type_info* type = &typeid(*c);
+    size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    for (; slots[i].type; i = (i + 1) % kSlots)
+      if (slots[i].type == type)
+        return slots[i].offset == kNotAT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slots[i].offset);
+    T* t = dynamic_cast<T*>(c);
+    if (used < kMaxUsed) {
+      slots[i] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotAT};
+      ++used;
+    }
+    return t;
+  }
+}
+}  // namespace detail
+
 // A node of the scene tree with a transform and components.
 class Object : public Lifetime {
  public:
@@ -190,7 +224,7 @@ class Object : public Lifetime {
     if (!MayHave<T>()) return nullptr;
     for (auto& c : components_)
       if (!c->IsDestroying())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
@@ -198,7 +232,7 @@ class Object : public Lifetime {
     if (!MayHave<T>()) return out;
     for (auto& c : components_)
       if (!c->IsDestroying())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Searches this object, then its descendants depth-first.
@@ -226,8 +260,20 @@ class Object : public Lifetime {
     if (MayHave<T>())
       for (auto& c : components_)
         if (!c->IsDestroying())
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  // The first component of T in CollectInChildren's order that is enabled (or any, with
+  // includeInactive), without collecting the others.
+  template <class T> T* FindFirstInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (MayHave<T>())
+      for (auto& c : components_)
+        if (!c->IsDestroying() && (includeInactive || c->enabled()))
+          if (auto* t = detail::ComponentCast<T>(c.get())) return t;
+    for (auto& ch : children_)
+      if (T* t = ch->FindFirstInChildren<T>(includeInactive)) return t;
+    return nullptr;
   }
   // False only when no component of T can be on this object (see Component::KindBits).
   template <class T> bool MayHave() const {

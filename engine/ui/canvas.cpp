@@ -134,7 +134,7 @@ void Collect(Object* o, WalkState st, std::vector<UiDrawItem>& out) {
     st.layer = c->layer();
   }
   for (auto& comp : o->components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
+    auto* g = eng::detail::ComponentCast<Graphic>(comp.get());
     if (!g || !g->enabled() || g->IsDestroying()) continue;
     out.push_back({g, st.canvas, st.layer, st.alpha, st.blocks, st.interactable, st.clipped, st.clip});
   }

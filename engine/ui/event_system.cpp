@@ -10,7 +10,7 @@ static PointerHandler* HandlerOn(Object* o, int kind) {
   if (!o || o->IsDestroying()) return nullptr;
   for (auto& c : o->components()) {
     if (!c->enabled() || c->IsDestroying()) continue;
-    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->handles() & kind)) return h;
+    if (auto* h = eng::detail::ComponentCast<PointerHandler>(c.get()); h && (h->handles() & kind)) return h;
   }
   return nullptr;
 }

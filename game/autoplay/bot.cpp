@@ -22,12 +22,26 @@ bool Counts(const GoalLeft& g, const Cell& c) {
   return (g.targetType == TargetType::DestroySpecial) == c.isSpecial;
 }
 
+// Counts(goal, c) summed over the grid, without a branch per cell: the search asks it of every
+// board it looks at.
 int CountOnGrid(const Grid& grid, const GoalLeft& goal) {
+  if (goal.targetType == TargetType::Collect || goal.type == MahjongTypes::none) return 0;
+  const bool special = goal.targetType == TargetType::DestroySpecial;
   int n = 0;
-  for (int r = 0; r < grid.rows(); ++r)
-    for (int c = 0; c < grid.cols(); ++c) n += Counts(goal, grid.At(r, c));
+  for (const Cell& x : grid.cells())
+    if (x.type == goal.type) n += (x.number == goal.number) & (x.isSpecial == special);
   return n;
 }
+
+// A board the search drops onto, with its goal pieces counted once for all its drops.
+struct Parent {
+  Parent(const Grid& grid, const std::vector<GoalLeft>& goals) : g(grid) {
+    counts.reserve(goals.size());
+    for (const GoalLeft& k : goals) counts.push_back(CountOnGrid(grid, k));
+  }
+  const Grid& g;
+  std::vector<int> counts;  // CountOnGrid per goal
+};
 
 struct Outcome {
   bool failed = false;
@@ -75,16 +89,17 @@ double ItemGain(const Grid& before, const Grid& after, const GoalLeft& goal, con
 }
 
 // Goal progress between two grids; `added` is the piece the move put in (none for a tap).
-void Account(const Grid& before, const Cell& added, Outcome& o, const std::vector<GoalLeft>& goals,
+void Account(const Parent& before, const Cell& added, Outcome& o, const std::vector<GoalLeft>& goals,
              const std::vector<CellPos>& bubbles) {
   o.goals = goals;
   bool all = !goals.empty();
-  for (GoalLeft& g : o.goals) {
+  for (size_t i = 0; i < o.goals.size(); ++i) {
+    GoalLeft& g = o.goals[i];
     double took;
     if (g.targetType == TargetType::Collect)
-      took = ItemGain(before, o.after, g, bubbles);
+      took = ItemGain(before.g, o.after, g, bubbles);
     else
-      took = CountOnGrid(before, g) + (Counts(g, added) ? 1 : 0) - CountOnGrid(o.after, g);
+      took = before.counts[i] + (Counts(g, added) ? 1 : 0) - CountOnGrid(o.after, g);
     took = std::clamp(took, 0.0, (double)g.left);
     o.goalGain += took;
     // Only whole pieces count down; a toy on its way is not yet collected.
@@ -94,9 +109,13 @@ void Account(const Grid& before, const Cell& added, Outcome& o, const std::vecto
   o.allGoalsMet = all;
 }
 
-Outcome Drop(const Grid& g, int col, const Cell& tile, const BotView& v, const std::vector<GoalLeft>& goals) {
+// `spare` is an outcome done with: its buffers are reused, nothing else of it.
+Outcome Drop(const Parent& from, int col, const Cell& tile, const BotView& v, const std::vector<GoalLeft>& goals,
+             Outcome&& spare = {}) {
   Outcome o;
-  o.after = g;
+  o.after = std::move(spare.after);
+  o.goals = std::move(spare.goals);
+  o.after = from.g;
   Cell t = tile;
   t.id = 0;  // a fresh identity, so the chain never mistakes it for a piece on the board
   auto res = rules::ResolveDrop(o.after, col, t, v.mode);
@@ -107,18 +126,18 @@ Outcome Drop(const Grid& g, int col, const Cell& tile, const BotView& v, const s
   o.removed = res.removed;
   o.combo = res.combo;
   o.boosts = (int)res.boosts.size();
-  Account(g, tile, o, goals, v.bubbles);
+  Account(from, tile, o, goals, v.bubbles);
   return o;
 }
 
-Outcome Tap(const Grid& g, CellPos at, const BotView& v, const std::vector<GoalLeft>& goals) {
+Outcome Tap(const Parent& from, CellPos at, const BotView& v, const std::vector<GoalLeft>& goals) {
   Outcome o;
-  o.after = g;
+  o.after = from.g;
   auto res = SimulateBoostTap(o.after, at, v.mode);
   o.removed = res.removed;
   o.combo = res.combo;
   o.boosts = (int)res.boosts.size();
-  Account(g, Cell{}, o, goals, v.bubbles);
+  Account(from, Cell{}, o, goals, v.bubbles);
   return o;
 }
 
@@ -126,8 +145,11 @@ Outcome Tap(const Grid& g, CellPos at, const BotView& v, const std::vector<GoalL
 double HeightPenalty(const Grid& g) {
   double p = 0;
   int top = 0;
-  for (int c = 0; c < g.cols(); ++c) {
-    int h = g.Height(c);
+  const int rows = g.rows(), cols = g.cols();
+  const std::vector<Cell>& cells = g.cells();
+  for (int c = 0; c < cols; ++c) {
+    int h = 0;
+    for (int r = 0; r < rows; ++r) h += !cells[(size_t)r * cols + c].empty();
     top = std::max(top, h);
     int over = h - (g.rows() - 4);
     if (over > 0) p += over * over * 12.0;
@@ -145,18 +167,24 @@ double Promise(const Grid& g, const std::vector<GoalLeft>& goals) {
     return 1.0;
   };
   double s = 0;
-  for (int r = 0; r < g.rows(); ++r)
-    for (int c = 0; c < g.cols(); ++c) {
-      const Cell& a = g.At(r, c);
+  const int rows = g.rows(), cols = g.cols();
+  const std::vector<Cell>& cells = g.cells();
+  // The one above first, then the one to the right, as the sum has always been taken.
+  auto pair = [&](const Cell& a, const Cell& b) {
+    if (b.empty() || b.type != a.type) return;
+    const int apart = std::abs(b.number - a.number);
+    if (apart > 1) return;  // no pair, whatever its weight
+    double w = std::max(weight(a), weight(b));
+    if (apart == 0) s += 1.0 * w;
+    else s += 0.6 * w;
+  };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const size_t i = (size_t)r * cols + c;
+      const Cell& a = cells[i];
       if (a.empty() || !IsSuit(a.type)) continue;
-      for (CellPos n : {CellPos{r + 1, c}, CellPos{r, c + 1}}) {
-        if (!g.OnBoard(n)) continue;
-        const Cell& b = g.At(n);
-        if (b.empty() || b.type != a.type) continue;
-        double w = std::max(weight(a), weight(b));
-        if (b.number == a.number) s += 1.0 * w;
-        else if (std::abs(b.number - a.number) == 1) s += 0.6 * w;
-      }
+      if (r + 1 < rows) pair(a, cells[i + cols]);
+      if (c + 1 < cols) pair(a, cells[i + 1]);
     }
   return s;
 }
@@ -190,15 +218,21 @@ double LookAhead(const Grid& g, const std::vector<Cell>& tiles, size_t next, int
     double leaf;
     Outcome o;
   };
+  // The last drop looked at only gives its value; the boards after it are not kept.
+  const bool deeper = depth > 1 && next + 1 < tiles.size();
   std::vector<Option> options;
+  if (deeper) options.reserve(g.cols());
   double best = kLost;
+  const Parent from(g, goals);
+  Outcome spare;
   for (int c = 0; c < g.cols(); ++c) {
-    Outcome o = Drop(g, c, tiles[next], v, goals);
+    Outcome o = Drop(from, c, tiles[next], v, goals, std::move(spare));
     double leaf = Leaf(o, v.tapBoosts);
     best = std::max(best, leaf);
-    if (!o.failed && leaf < kWon) options.push_back({leaf, std::move(o)});
+    if (deeper && !o.failed && leaf < kWon) options.push_back({leaf, std::move(o)});
+    else spare = std::move(o);
   }
-  if (depth <= 1 || next + 1 >= tiles.size() || best >= kWon) return best;
+  if (!deeper || best >= kWon) return best;
   std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.leaf > b.leaf; });
   if (options.size() > kBeam) options.resize(kBeam);
   best = kLost;
@@ -286,22 +320,29 @@ std::vector<ValuedMove> Options(BotKind kind, const BotView& v) {
     for (size_t i = 0; i < v.queue.size() && i < 2; ++i) tiles.push_back(v.queue[i]);
 
   std::vector<ValuedMove> options;
+  const Parent from(g, v.goals);
+  Outcome spare;
   for (int c = 0; c < g.cols(); ++c) {
-    Outcome o = Drop(g, c, v.hanging, v, v.goals);
+    Outcome o = Drop(from, c, v.hanging, v, v.goals, std::move(spare));
     double value;
     if (kind != BotKind::Strong) {
       value = GreedyValue(o, v.tapBoosts);
     } else {
-      value = Leaf(o, v.tapBoosts);
-      if (!o.failed && value < kWon && tiles.size() > 1)
-        value = Immediate(o, v.tapBoosts) + 0.85 * LookAhead(o.after, tiles, 1, 2, v, o.goals);
+      // A drop that neither loses nor wins is valued by the look ahead alone (the leaf value
+      // of a board that does is its immediate value: kLost or kWon).
+      const double now = Immediate(o, v.tapBoosts);
+      if (!o.failed && now < kWon && tiles.size() > 1)
+        value = now + 0.85 * LookAhead(o.after, tiles, 1, 2, v, o.goals);
+      else
+        value = Leaf(o, v.tapBoosts);
     }
     // A player keeps the tile near where it hangs when nothing else matters.
     options.push_back({Move::Drop(c), value, -std::abs(c - rules::ReleaseColumn(g.cols())) * 0.01});
+    spare = std::move(o);
   }
   if (v.tapBoosts)
     for (CellPos at : Boosts(g)) {
-      Outcome o = Tap(g, at, v, v.goals);
+      Outcome o = Tap(from, at, v, v.goals);
       double value = kind != BotKind::Strong ? GreedyValue(o, true) : Leaf(o, true);
       // Worth a tap only when it takes goal pieces, wins, or the board is getting high.
       if (o.goalGain == 0 && value < kWon && HeightPenalty(g) < 40) continue;

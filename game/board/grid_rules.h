@@ -60,6 +60,8 @@ class Grid {
   const Cell& At(CellPos p) const { return At(p.row, p.col); }
   bool Occupied(int r, int c) const { return OnBoard(r, c) && !At(r, c).empty(); }
   void Clear(CellPos p) { At(p) = Cell{}; }
+  // Every cell, row by row from the bottom (row r, column c at r * cols() + c).
+  const std::vector<Cell>& cells() const { return cells_; }
   // Pieces in one column.
   int Height(int col) const;
   // A fresh piece identity, and where the piece with an identity is now.

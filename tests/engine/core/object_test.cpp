@@ -330,3 +330,131 @@ TEST_F(CoreTest, EventSkipsDestroyedOwnersAndDefersChanges) {
   ev.Invoke(2);
   EXPECT_EQ(got, (std::vector<std::string>{"a2", "late2"}));
 }
+
+namespace {
+// A component that is not the first base of its class, with an interface beside it: a cast
+// to either has to move the pointer, and a remembered cast must move it the same way.
+struct Payload {
+  int data[3] = {1, 2, 3};
+};
+class Tagged {
+ public:
+  virtual ~Tagged() = default;
+  virtual std::string tag() const = 0;
+};
+class Multi : public Payload, public Component, public Tagged {
+ public:
+  explicit Multi(std::string t) : t_(std::move(t)) {}
+  std::string tag() const override { return t_; }
+
+ private:
+  std::string t_;
+};
+class OtherTagged : public Component, public Tagged {
+ public:
+  std::string tag() const override { return "other"; }
+};
+}  // namespace
+
+TEST_F(CoreTest, SearchesFindTheRightComponentEveryTime) {
+  Object* root = Object::Create("root");
+  Object* a = Object::Create("a", root);
+  Object* b = Object::Create("b", root);
+  Object* c = Object::Create("c", root);
+  a->AddComponent<Recorder>();
+  auto* ma = a->AddComponent<Multi>("a");
+  auto* mb = b->AddComponent<Multi>("b");
+  auto* oc = c->AddComponent<OtherTagged>();
+  for (int round = 0; round < 3; ++round) {  // the later rounds answer from what the first learnt
+    SCOPED_TRACE(round);
+    ASSERT_NE(a->GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(a->GetComponent<Tagged>()->tag(), "a");
+    EXPECT_EQ(b->GetComponent<Tagged>()->tag(), "b");
+    EXPECT_EQ(c->GetComponent<Tagged>()->tag(), "other");
+    EXPECT_EQ(a->GetComponent<Multi>(), ma);
+    EXPECT_EQ(b->GetComponent<Multi>(), mb);
+    EXPECT_EQ(c->GetComponent<Multi>(), nullptr);
+    EXPECT_EQ(a->GetComponent<Multi>()->data[2], 3);
+    EXPECT_EQ(c->GetComponent<OtherTagged>(), oc);
+    EXPECT_EQ(b->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentsInChildren<Tagged>().size(), 3u);
+  }
+  // The first enabled one in tree order, past a disabled one and a destroyed one.
+  EXPECT_EQ(Object::FindObjectOfType<Tagged>(), static_cast<Tagged*>(ma));
+  ma->SetEnabled(false);
+  EXPECT_EQ(Object::FindObjectOfType<Tagged>(), static_cast<Tagged*>(mb));
+  EXPECT_EQ(Object::FindObjectOfType<Tagged>(true), static_cast<Tagged*>(ma)) << "disabled ones count with includeInactive";
+  Object::Destroy(mb);
+  EXPECT_EQ(Object::FindObjectOfType<Tagged>(), static_cast<Tagged*>(oc)) << "one being destroyed is passed over";
+  b->SetActive(false);
+  c->SetActive(false);
+  EXPECT_EQ(Object::FindObjectOfType<Tagged>(), nullptr);
+  EXPECT_EQ(Object::FindObjectOfType<OtherTagged>(true), oc);
+}
+
+namespace {
+// Logs its Update; from its own Update it can enable or disable others further on.
+class Numbered : public Component {
+ public:
+  explicit Numbered(int n) : n_(n) {}
+  std::vector<Component*> enable, disable;
+  void Update() override {
+    g_log.push_back(std::to_string(n_));
+    for (Component* c : enable) c->SetEnabled(true);
+    for (Component* c : disable) c->SetEnabled(false);
+  }
+
+ private:
+  int n_;
+};
+}  // namespace
+
+TEST_F(CoreTest, FramePassesKeepOrderAcrossManyComponents) {
+  // Enough components to fill several words of the engine's bookkeeping.
+  std::vector<Numbered*> all;
+  for (int i = 0; i < 150; ++i) all.push_back(Object::Create("n" + std::to_string(i))->AddComponent<Numbered>(i));
+  engine.Step();
+  all[129]->SetEnabled(false);
+  all[3]->disable = {all[70], all[2]};  // 2 has run already this frame
+  all[3]->enable = {all[129]};
+  all[64]->disable = {all[65]};         // the very next one
+  g_log.clear();
+  engine.Step();
+  Log_ want;
+  for (int i = 0; i < 150; ++i)
+    if (i != 70 && i != 65) want.push_back(std::to_string(i));
+  EXPECT_EQ(g_log, want);
+  g_log.clear();
+  all[3]->disable.clear();
+  all[3]->enable.clear();
+  all[64]->disable.clear();
+  engine.Step();
+  EXPECT_EQ(g_log.size(), 147u) << "2, 65 and 70 stay disabled";
+}
+
+namespace {
+struct Backend {
+  virtual ~Backend() = default;
+};
+struct SoftBackend : Backend {};
+struct Counter {
+  int n = 0;
+};
+}  // namespace
+
+TEST(EngineServices, FoundByTypeAndNeverFromAnEarlierEngine) {
+  {
+    Engine e{EngineOptions{}};
+    EXPECT_EQ(e.Service<Counter>(), nullptr);
+    Counter& c = e.AddService<Counter>();
+    EXPECT_EQ(e.Service<Counter>(), &c) << "added after a miss was answered";
+    EXPECT_EQ(e.Service<Counter>(), &c);
+    SoftBackend& s = e.AddService<SoftBackend>();
+    EXPECT_EQ(e.Service<Backend>(), nullptr);
+    e.AliasService<Backend>(s);
+    EXPECT_EQ(e.Service<Backend>(), &s);
+  }
+  Engine next{EngineOptions{}};
+  EXPECT_EQ(next.Service<Counter>(), nullptr) << "the last engine's service went with it";
+  EXPECT_EQ(next.Service<Backend>(), nullptr);
+}
