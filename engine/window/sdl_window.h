@@ -87,6 +87,7 @@ class SdlWindow : public Renderer, public Window {
   bool fingerMode_ = false;
   int fingers_ = 0;
   int64_t presented_ = 0;
+  uint64_t trimmedAt_ = 0;  // the canvas's upload changes when freed memory was last given back
   bool dirty_ = true;  // the window needs drawing whatever was submitted
   Color lastClear_;
   bool ownsVideo_ = false;
