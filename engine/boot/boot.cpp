@@ -102,6 +102,9 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   // Sound: silent when headless or when there is no device.
   AudioService::Options audio;
   audio.open = !opt.headless;
+  // The sound system (tens of milliseconds with a sound server) opens once the first picture is up.
+  if (auto* window = engine->Service<SdlWindow>(); window && window->ok())
+    audio.openWhen = [window] { return window->presentedFrames() > 0; };
   engine->AddService<AudioService>(engine->Service<Resources>(), audio);
   engine->AddService<PrefetchRelease>(resources);
   return engine;
