@@ -76,4 +76,6 @@ void AddItemTips::Describe(eng::ClassBuilder<AddItemTips>& b) {
       .Field("_back", &AddItemTips::_back);
 }
 
+void AddItemTipsPlace::Describe(eng::ClassBuilder<AddItemTipsPlace>&) {}
+
 }  // namespace tf

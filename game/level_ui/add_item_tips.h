@@ -40,4 +40,12 @@ class AddItemTips : public eng::Component {
   uint64_t order_ = 0;  // 0 until it floats; later notices have larger numbers
 };
 
+// Marks where reward notices float while its object is active: a dialog puts one on a node
+// clear of what the player reads there (the clear dialog's, under its buttons). Without one
+// they float over the middle of the screen.
+class AddItemTipsPlace : public eng::Component {
+ public:
+  static void Describe(eng::ClassBuilder<AddItemTipsPlace>& b);
+};
+
 }  // namespace tf

@@ -97,6 +97,10 @@ ShopItemWrap DescribeReward(const Reward& reward) {
 }
 
 eng::Object* AddRewardAnimationManager::Content() {
+  // A dialog that says where its notices go wins (the newest such place shown).
+  std::vector<AddItemTipsPlace*> places = eng::Object::FindObjectsOfType<AddItemTipsPlace>();
+  for (auto it = places.rbegin(); it != places.rend(); ++it)
+    if (!(*it)->gameObject()->IsDestroying()) return (*it)->gameObject();
   if (_rewardContent) return _rewardContent;
   // A canvas of its own over the scenes (below the floating message at 900), or the notices
   // would be made where nothing draws them.

@@ -147,7 +147,8 @@ std::vector<std::string> LevelStartPictures(const std::string& savePath) {
   const std::string dir = BackGroundTheme::Folder(background);
   for (const char* part : {"BG", "Cover", "Center", "left_top", "left_bottom", "right_top", "right_bottom"})
     out.push_back(dir + part);
-  // One picture of each atlas the board and its bars draw from stands for the atlas.
+  // One picture of each atlas the board and its bars draw from stands for the atlas (the
+  // resources skip those made of pages).
   out.push_back(Mahjong::FacePath(MahjongTypes::wan, 1, tiles));
   out.push_back(Mahjong::BackPath(MahjongTypes::wan, tiles));
   out.push_back("Textures/Mahjong/Number/1");

@@ -117,6 +117,7 @@ void RegisterLayoutClasses() {
   Register<CatCoinTextBar>();
   Register<HealthTextBar>();
   Register<AddItemTips>();
+  Register<AddItemTipsPlace>();
   Register<RewardItemBaseUI>();
   Register<RewardEffect>();
   Register<AddRewardAnimationManager>();

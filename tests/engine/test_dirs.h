@@ -10,17 +10,16 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "support/temp_dir.h"
 
 namespace tftest {
 
-// A fresh directory under /tmp, removed with everything in it at the end of the test.
+// A fresh temporary directory, removed with everything in it at the end of the test.
 struct TempDir {
   std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/tilefall-test-XXXXXX";
+  TempDir() : path(tf::test::MakeTempDir("tilefall-test")) {
     // No fallback folder: the destructor removes what it names.
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
+    if (path.empty()) throw std::runtime_error("mkdtemp failed");
   }
   ~TempDir() {
     std::error_code ec;

@@ -14,14 +14,9 @@
 #include "game/app/game_config.h"
 #include "game/core/ldebug.h"
 #include "game/scenes/game_entry.h"
+#include "support/temp_dir.h"
 
 namespace tftest {
-
-inline std::string MakeTempDir() {
-  char tmpl[] = "/tmp/tilefall-game-XXXXXX";
-  const char* p = mkdtemp(tmpl);
-  return p ? p : "";
-}
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -55,8 +50,8 @@ struct LogLines {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = MakeTempDir();
-    assetDir = MakeTempDir();
+    dataDir = tf::test::MakeTempDir("tilefall-game");
+    assetDir = tf::test::MakeTempDir("tilefall-game");
     ASSERT_FALSE(dataDir.empty());
     ASSERT_FALSE(assetDir.empty());
     Boot();

@@ -1,19 +1,55 @@
 #include "support/harness.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "engine/boot/boot.h"
 #include "game/scenes/game_entry.h"
+#include "support/temp_dir.h"
 
 namespace tf::test {
 
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/tilefall-test-XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+namespace {
+
+// Every test run gets a temporary folder of its own as $TMPDIR; a folder a test leaves in it
+// fails the run (by name) and goes with it, so leaks are seen and never pile up in /tmp.
+class TempRoot : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    root_ = MakeTempDir("tilefall-tests");
+    if (root_.empty()) return;
+    // As open as /tmp itself: some tests run a part as another user.
+    std::error_code ec;
+    std::filesystem::permissions(root_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit, ec);
+    ::setenv("TMPDIR", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (root_.empty()) return;
+    std::string left;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(root_, ec)) left += " " + e.path().filename().string();
+    if (!left.empty()) ADD_FAILURE() << "the tests left temporary files behind:" << left;
+    std::filesystem::remove_all(root_, ec);
+    if (old_.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", old_.c_str(), 1);
+  }
+
+ private:
+  std::string root_, old_;
+};
+
+[[maybe_unused]] ::testing::Environment* const tempRoot = ::testing::AddGlobalTestEnvironment(new TempRoot);
+
+}  // namespace
+
+TempDir::TempDir() : path_(MakeTempDir("tilefall-test")) {
+  if (path_.empty()) throw std::runtime_error("mkdtemp failed");
 }
 
 TempDir::~TempDir() {

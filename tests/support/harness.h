@@ -9,7 +9,7 @@
 
 namespace tf::test {
 
-// A fresh directory under /tmp, removed with everything in it when the object goes.
+// A fresh temporary directory, removed with everything in it when the object goes.
 class TempDir {
  public:
   TempDir();

@@ -11,6 +11,7 @@ namespace texgen {
 namespace {
 
 constexpr int kW = 720, kH = 1280;
+constexpr int kSmoothScale = 4;  // smooth full-screen pictures are made this many times smaller
 
 // Same pictures on every build.
 struct Lcg {
@@ -133,7 +134,12 @@ void DrawBackgrounds(const std::string& root) {
     cairo_rectangle(cr, 0, 0, kW, kH);
     FillRadial(cr, kW * 0.5, -100, kH * 0.8, Hex(0xffffff, 0.35), Hex(0xffffff, 0));
   });
-  Picture(root, "GameBG/Theme_1/Cover", kW, kH, [](cairo_t* cr) { Vignette(cr, Hex(0x0b2e13, 0.55)); });
+  // The vignette is smooth, so a quarter of the size drawn stretched over the view (filtered)
+  // looks the same and holds a sixteenth of the texels.
+  Picture(root, "GameBG/Theme_1/Cover", kW / kSmoothScale, kH / kSmoothScale, [](cairo_t* cr) {
+    cairo_scale(cr, 1.0 / kSmoothScale, 1.0 / kSmoothScale);
+    Vignette(cr, Hex(0x0b2e13, 0.55));
+  });
   Picture(root, "GameBG/Theme_1/Center", kW, 160, [](cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, kW, 120);
     FillVertical(cr, 0, 120, Hex(0x1b5e20, 0.95), Hex(0x2e7d32, 0.85));

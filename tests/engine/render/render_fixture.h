@@ -14,8 +14,10 @@ namespace rtest {
 // A headless engine (null renderer) of a given output size, in a throwaway data directory.
 class RenderFixture : public ::testing::Test {
  protected:
+  // May be called again in one test: the folder of the last boot goes first.
   void Boot(int w = 540, int h = 960) {
     engine.reset();
+    RemoveDir();
     dir = std::filesystem::temp_directory_path() / ("tf_render_" + std::to_string(::getpid()) + "_" +
                                                     std::to_string(counter++));
     std::filesystem::create_directories(dir);
@@ -29,8 +31,13 @@ class RenderFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    RemoveDir();
+  }
+  void RemoveDir() {
+    if (dir.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    dir.clear();
   }
   eng::Camera* MakeCamera(float orthoSize, eng::Vec3 pos = {0, 0, -10}, const char* name = "Main Camera") {
     auto* o = eng::Object::Create(name);

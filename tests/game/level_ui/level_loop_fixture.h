@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/level_ui/game_bottom.h"
+#include "game/level_ui/add_item_tips.h"
 #include "game/level_ui/guide.h"
 #include "game/toolkit/localization/localization_manager.h"
 #include "game/level_ui/level_dialog.h"

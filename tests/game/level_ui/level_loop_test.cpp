@@ -304,5 +304,43 @@ TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
   EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
 }
 
+// The claim's "+ N" notices float where the dialog puts them: never over its score, statistics
+// or buttons, and a later one never covers an earlier one.
+TEST_F(LevelLoop, ClaimNoticesFloatClearOfWhatTheClearDialogShows) {
+  Open(1);
+  SetLives(4);
+  Play();
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  harness->StepSeconds(1);  // the dialog's pop
+  auto* clear = Find<level::LevelClearDialog>();
+  Press(clear, "Dialog/Reward/Claim");
+  auto overlap = [](const eng::ui::Rect& a, const eng::ui::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+  };
+  size_t most = 0;
+  for (int f = 0; f < 60 * 4; ++f) {
+    std::vector<AddItemTips*> notices = eng::Object::FindObjectsOfType<AddItemTips>();
+    most = std::max(most, notices.size());
+    std::vector<eng::Object*> shown;
+    for (auto* t : clear->gameObject()->GetComponentsInChildren<eng::ui::Text>())
+      if (!t->text().empty()) shown.push_back(t->gameObject());
+    for (auto* b : clear->gameObject()->GetComponentsInChildren<eng::ui::Button>()) shown.push_back(b->gameObject());
+    for (size_t i = 0; i < notices.size(); ++i) {
+      eng::Object* n = notices[i]->gameObject();
+      ASSERT_TRUE(n->IsChildOf(clear->gameObject())) << "the notice is not drawn with the dialog";
+      const eng::ui::Rect r = eng::ui::RectOf(n)->ScreenRect();
+      for (eng::Object* o : shown)
+        if (!o->IsChildOf(n))
+          EXPECT_FALSE(overlap(r, eng::ui::RectOf(o)->ScreenRect())) << "a notice covers " << o->name() << " at frame " << f;
+      for (size_t j = i + 1; j < notices.size(); ++j)
+        EXPECT_FALSE(overlap(r, eng::ui::RectOf(notices[j]->gameObject())->ScreenRect())) << "notices overlap at frame " << f;
+    }
+    harness->Step();
+  }
+  EXPECT_EQ(most, 2u) << "coins and cat coins each get a notice";
+  EXPECT_TRUE(eng::Object::FindObjectsOfType<AddItemTips>().empty()) << "the notices remove themselves";
+}
+
 }  // namespace
 }  // namespace tf::test
