@@ -194,9 +194,7 @@ std::shared_ptr<Texture> Texture::FromImage(Image img, std::string path) {
 }
 
 bool Texture::ReleasePixels() const {
-  if (file.empty() && pieces.empty()) return false;
-  pending.reset();  // a decode started ahead goes too: the file is there to read again
-  if (image.rgba.empty()) return false;
+  if ((file.empty() && pieces.empty()) || image.rgba.empty()) return false;
   std::vector<uint8_t>().swap(image.rgba);
   return true;
 }

@@ -83,8 +83,7 @@ struct Texture {
   // With a part, only those texels (the part clamped to the picture; nullptr when that leaves
   // nothing).
   static std::shared_ptr<Texture> FromFile(const std::string& file, std::string path = {}, RectI part = {});
-  // Frees the pixels (and a decode started ahead), keeping the size, when they can be read
-  // again from `file` or the pieces.
+  // Frees the pixels, keeping the size, when they can be read again from `file` or the pieces.
   bool ReleasePixels() const;
   // Puts one more piece on a page, which grows to `height` rows when that is more (the width
   // stays, so the others keep their places). The contents changed, so the texture is renewed.

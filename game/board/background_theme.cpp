@@ -59,8 +59,7 @@ bool BackGroundTheme::ShowBackground(const std::string& dir) {
     own->sprite = eng::Sprite::FromTexture(std::move(whole), 0.5f, 0.5f);
     return true;
   }
-  // The size from the header alone: a texture of the whole picture would take over a decode
-  // started ahead and hold all of it, while only the part is drawn.
+  // The size from the header alone: only the part is drawn, so no texture of the whole is made.
   int w = 0, h = 0;
   if (!eng::Image::ReadPngSize(file, w, h)) return false;
   // The middle part the view sees, a twentieth of the view wider on every side, in whole
@@ -75,8 +74,8 @@ bool BackGroundTheme::ShowBackground(const std::string& dir) {
   if (!part) return false;
   // The pivot stays on the whole picture's middle (rows run top to bottom, the pivot from the
   // bottom).
-  // The whole picture shown until now (the scene's first) is not drawn again: its pixels, or a
-  // decode of it started ahead, would only wait in the cache.
+  // The whole picture shown until now (the scene's first) is not drawn again: its pixels would
+  // only wait in the cache.
   if (own->sprite && own->sprite->texture && own->sprite->texture->file == file && own->sprite->texture->part.w == 0)
     own->sprite->texture->ReleasePixels();
   own->sprite = eng::Sprite::FromTexture(std::move(part), (w * 0.5f - x0) / cw, ((y0 + ch) - h * 0.5f) / ch);

@@ -136,27 +136,6 @@ TEST_F(Presentation, BackgroundFittedToTheViewHoldsLessAndLooksTheSame) {
   EXPECT_LT(b.bg()->texture->width() * b.bg()->texture->height(), wholeTexels / 3);
 }
 
-// The scene shows the whole picture first (its first texture, which takes over a decode started
-// ahead); once the background is fitted, that texture holds no pixels while it waits in the cache.
-TEST_F(Presentation, AFittedBackgroundLeavesNoWholePictureDecodedBehind) {
-  const std::string path = BackGroundTheme::Folder(1) + "BG";
-  eng::Res().Prefetch({path});
-  Background b = MakeBackground();
-  b.theme->GetComponent<eng::SpriteRenderer>()->sprite = eng::Res().LoadSprite(path);
-  b.theme->GetComponent<eng::SpriteRenderer>()->size = eng::Vec2{40, 40};
-  BackGroundTheme::Override(1);
-  harness->Step();
-  b.theme->FitToView({11.25f, 20.f});
-  harness->Step();
-  ASSERT_TRUE(b.bg());
-  EXPECT_GT(b.bg()->texture->part.w, 0);
-  eng::TexturePtr whole = eng::Res().LoadTexture(path);
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(whole->pending, nullptr);
-  EXPECT_TRUE(whole->image.rgba.empty());
-  EXPECT_EQ(eng::Res().UntakenPrefetches(), 0u);
-}
-
 TEST_F(Presentation, LightningRunsTenPointsShortOfItsEndAndGoesAfterHalfASecond) {
   eng::Object* o = MakeLightingObject(nullptr);
   auto* fx = o->GetComponent<LightingEffect>();
