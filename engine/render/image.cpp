@@ -253,7 +253,9 @@ const Image& PendingImage::Wait() {
 Image PendingImage::Take() {
   std::unique_lock lock(mu_);
   ready_.wait(lock, [this] { return done_; });
-  return std::move(image_);
+  Image out = std::move(image_);
+  image_ = Image{};  // empty, sizes too: whoever comes next decodes for itself
+  return out;
 }
 
 bool Texture::EnsurePixels() const {
