@@ -33,19 +33,25 @@ void OpenLogFile(const std::string& dataDir) {
   if (!Log::SetFile(path)) Log::Error("log: cannot open '" + path + "': " + std::strerror(errno) + "; this session keeps no log file");
 }
 
-// Pictures a start prefetched that its first frames did not load are let go of, so a list
-// that no longer matches the scene costs no memory for long.
+// A start's decodes ahead are let go of once its first picture is up (or after a while), so
+// they cost no memory beside the textures and uploads made from them.
 class PrefetchRelease : public EngineService {
  public:
-  explicit PrefetchRelease(Resources& resources) : resources_(resources) {}
+  PrefetchRelease(Resources& resources, const SdlWindow* window) : resources_(resources), window_(window) {}
   void OnEndOfFrame() override {
-    if (frames_ < kFrames && ++frames_ == kFrames) resources_.DropPrefetches();
+    if (done_) return;
+    if ((window_ && window_->presentedFrames() > 0) || ++frames_ >= kFrames) {
+      resources_.DropPrefetches();
+      done_ = true;
+    }
   }
 
  private:
   static constexpr int kFrames = 30;
   Resources& resources_;
+  const SdlWindow* window_;
   int frames_ = 0;
+  bool done_ = false;
 };
 
 }  // namespace
@@ -106,7 +112,8 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   if (auto* window = engine->Service<SdlWindow>(); window && window->ok())
     audio.openWhen = [window] { return window->presentedFrames() > 0; };
   engine->AddService<AudioService>(engine->Service<Resources>(), audio);
-  engine->AddService<PrefetchRelease>(resources);
+  const SdlWindow* shown = engine->Service<SdlWindow>();
+  engine->AddService<PrefetchRelease>(resources, shown && shown->ok() ? shown : nullptr);
   return engine;
 }
 

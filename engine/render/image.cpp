@@ -250,6 +250,14 @@ const Image& PendingImage::Wait() {
   return image_;
 }
 
+Image PendingImage::Take() {
+  std::unique_lock lock(mu_);
+  ready_.wait(lock, [this] { return done_; });
+  Image out = std::move(image_);
+  image_ = Image{};  // empty, sizes too: whoever comes next decodes for itself
+  return out;
+}
+
 bool Texture::EnsurePixels() const {
   if (!image.rgba.empty() || image.empty()) return !image.rgba.empty();
   if (unreadable) return false;
@@ -262,9 +270,15 @@ bool Texture::EnsurePixels() const {
     return true;
   }
   std::shared_ptr<PendingImage> ahead = pending.lock();
-  const Image* decoded = ahead ? &ahead->Wait() : nullptr;
-  // No decode ahead, or it failed: decoding here says why, as it always has.
   Image again;
+  const Image* decoded = nullptr;
+  if (ahead && part.w > 0) {
+    decoded = &ahead->Wait();
+  } else if (ahead) {
+    again = ahead->Take();
+    decoded = &again;
+  }
+  // No decode ahead (or it was taken, or it failed): decoding here says why, as it always has.
   if ((!decoded || decoded->empty()) && !file.empty()) {
     again = Image::LoadPng(file);
     decoded = &again;
@@ -275,8 +289,6 @@ bool Texture::EnsurePixels() const {
     for (int y = 0; y < part.h; ++y)
       std::copy_n(decoded->at(part.x, part.y + y), (size_t)part.w * 4, cut.at(0, y));
     again = std::move(cut);
-  } else if (decoded && decoded != &again) {
-    again = *decoded;  // the decode ahead stays for other textures of the file
   }
   if (again.width != image.width || again.height != image.height) {
     Log::Warning("texture '" + path + "' could not be read from '" + file + "'");

@@ -33,8 +33,10 @@ struct RectI {
 class PendingImage {
  public:
   void Set(Image img);
-  // Waits for the decode; an empty image when it failed.
+  // Waits for the decode; an empty image when it failed, or once the pixels were taken.
   const Image& Wait();
+  // Waits, and moves the pixels out (a whole texture of the file needs no second copy).
+  Image Take();
 
  private:
   std::mutex mu_;

@@ -266,14 +266,14 @@ TEST_F(ResourcesTest, PrefetchedPicturesAreDecodedOnceAndServeTheTexturesOfTheir
   EXPECT_EQ(cover->image.rgba.size(), 4u * 3 * 4);
   EXPECT_EQ(cover->image.at(0, 0)[0], 20);
   EXPECT_EQ(res.UntakenPrefetches(), 0u);
-  // The decode serves every texture of its file while it is held; after that they decode.
+  // A whole texture takes the decode's pixels over (no second copy); what comes after decodes.
   auto coverWhole = res.LoadTexture("Textures/cover");
   ASSERT_TRUE(coverWhole->EnsurePixels());
   EXPECT_EQ(coverWhole->image.at(0, 0)[0], 20);
-  res.DropPrefetches();
   ASSERT_TRUE(coverWhole->ReleasePixels());
   ASSERT_TRUE(coverWhole->EnsurePixels());
   EXPECT_EQ(coverWhole->image.at(0, 0)[0], 99);
+  res.DropPrefetches();
   // Pictures in the cache already are not decoded again ahead.
   res.Prefetch({"Textures/bg"});
   EXPECT_EQ(res.UntakenPrefetches(), 0u);
