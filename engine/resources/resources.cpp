@@ -172,9 +172,7 @@ SpritePtr Resources::LoadSprite(const std::string& path, float pivotX, float piv
     if (usable->second && atlas) {
       auto s = Sprite::FromTexture(std::move(atlas), pivotX, pivotY);
       s->region = at->rect;
-      s->path = path;
-      auto slash = path.rfind('/');
-      s->name = slash == std::string::npos ? path : path.substr(slash + 1);
+      s->SetPath(path);
       return s;
     }
   }
