@@ -160,6 +160,25 @@ bool Image::SavePng(const std::string& path) const {
 
 namespace {
 std::atomic<uint64_t> texturesFreed{0};
+std::atomic<uint64_t> nextTextureId{1};
+
+// Copies a decoded piece to its place with its frame; false (leaving it clear) when the file
+// no longer has the size it had when placed.
+bool BlitPiece(Image& page, const Texture::Piece& p, const Image& src) {
+  if (src.width != p.at.w || src.height != p.at.h) return false;
+  constexpr int pad = Texture::kPiecePad;
+  for (int dy = -pad; dy < p.at.h + pad; ++dy) {
+    const int y = p.at.y + dy;
+    if (y < 0 || y >= page.height) continue;
+    const int sy = std::clamp(dy, 0, p.at.h - 1);
+    for (int dx = -pad; dx < p.at.w + pad; ++dx) {
+      const int x = p.at.x + dx;
+      if (x < 0 || x >= page.width) continue;
+      std::memcpy(page.at(x, y), src.at(std::clamp(dx, 0, p.at.w - 1), sy), 4);
+    }
+  }
+  return true;
+}
 }  // namespace
 
 Texture::~Texture() { texturesFreed.fetch_add(1, std::memory_order_relaxed); }
@@ -167,18 +186,36 @@ Texture::~Texture() { texturesFreed.fetch_add(1, std::memory_order_relaxed); }
 uint64_t Texture::FreedCount() { return texturesFreed.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Texture> Texture::FromImage(Image img, std::string path) {
-  static std::atomic<uint64_t> nextId{1};
   auto t = std::make_shared<Texture>();
   t->image = std::move(img);
   t->path = std::move(path);
-  t->id = nextId.fetch_add(1, std::memory_order_relaxed);
+  t->id = nextTextureId.fetch_add(1, std::memory_order_relaxed);
   return t;
 }
 
 bool Texture::ReleasePixels() const {
-  if (file.empty() || image.rgba.empty()) return false;
+  if ((file.empty() && pieces.empty()) || image.rgba.empty()) return false;
   std::vector<uint8_t>().swap(image.rgba);
   return true;
+}
+
+void Texture::Renew() {
+  id = nextTextureId.fetch_add(1, std::memory_order_relaxed);
+  alive = std::make_shared<const bool>(true);
+  texturesFreed.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Texture::AddPiece(Piece p, int height) {
+  if (height > image.height) {
+    image.height = height;
+    // Rows follow one another, so the page grows at its end and the rest stays in place.
+    if (!image.rgba.empty()) image.rgba.resize((size_t)image.width * image.height * 4, 0);
+  }
+  if (!image.rgba.empty() && !BlitPiece(image, p, Image::LoadPng(p.file)))
+    Log::Warning("texture '" + path + "': '" + p.file + "' could not be read at its size");
+  pieces.push_back(std::move(p));
+  unreadable = false;
+  Renew();
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string path, RectI part) {
@@ -201,6 +238,14 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string 
 bool Texture::EnsurePixels() const {
   if (!image.rgba.empty() || image.empty()) return !image.rgba.empty();
   if (unreadable) return false;
+  if (!pieces.empty()) {
+    Image page{image.width, image.height, std::vector<uint8_t>((size_t)image.width * image.height * 4, 0)};
+    for (const Piece& p : pieces)
+      if (!BlitPiece(page, p, Image::LoadPng(p.file)))
+        Log::Warning("texture '" + path + "': '" + p.file + "' could not be read at its size");
+    image.rgba = std::move(page.rgba);
+    return true;
+  }
   Image again = file.empty() ? Image{} : Image::LoadPng(file);
   if (part.w > 0 && again.width >= part.x + part.w && again.height >= part.y + part.h) {
     // Only the part stays; the whole picture goes as soon as it is cut.

@@ -37,6 +37,15 @@ struct Texture {
   std::string path;      // resource path it was loaded from, if any
   std::string file;      // the PNG the pixels were decoded from, if any
   RectI part;            // the part of `file` it holds, when not the whole (w == 0)
+  // A page of pictures put together at run time: each piece is a PNG placed at its rectangle,
+  // framed by its own edge pixels repeated kPiecePad times outward (so filtering at its edge
+  // reads what it would read alone); the rest is clear. Read again from the files when needed.
+  struct Piece {
+    std::string file;
+    RectI at;
+  };
+  static constexpr int kPiecePad = 4;
+  std::vector<Piece> pieces;
   uint64_t id = 0;       // unique per texture, for batching
   void* backend = nullptr;  // e.g. SDL_Texture*, owned by the renderer that made it
   // Expires with the texture, so renderers can drop their uploads of it and never touch a freed one.
@@ -54,8 +63,14 @@ struct Texture {
   // With a part, only those texels (the part clamped to the picture; nullptr when that leaves
   // nothing).
   static std::shared_ptr<Texture> FromFile(const std::string& file, std::string path = {}, RectI part = {});
-  // Frees the pixels, keeping the size, when they can be read again from `file`.
+  // Frees the pixels, keeping the size, when they can be read again from `file` or the pieces.
   bool ReleasePixels() const;
+  // Puts one more piece on a page, which grows to `height` rows when that is more (the width
+  // stays, so the others keep their places). The contents changed, so the texture is renewed.
+  void AddPiece(Piece p, int height);
+  // A new id and life token: renderers drop their uploads of the old contents as if the texture
+  // had been freed, and upload the new ones on the next draw.
+  void Renew();
   // The pixels are there, read (again) from `file` when absent; false (logged once) when they
   // cannot be.
   bool EnsurePixels() const;

@@ -1,5 +1,6 @@
 #include "engine/resources/atlas.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace eng {
@@ -26,6 +27,8 @@ AtlasIndex AtlasIndex::Parse(const nlohmann::json& doc, std::vector<std::string>
     }
     out.textures_.push_back(std::make_unique<std::string>(name));
     const std::string* texture = out.textures_.back().get();
+    const bool pages = a.contains("pages") && a["pages"].is_boolean() && a["pages"].get<bool>();
+    std::vector<Place*> mine;
     for (const auto& [path, r] : a["sprites"].items()) {
       bool ok = r.is_array() && r.size() == 4;
       for (size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number_integer();
@@ -38,9 +41,13 @@ AtlasIndex AtlasIndex::Parse(const nlohmann::json& doc, std::vector<std::string>
         errors.push_back("'" + path + "' in atlas '" + name + "': not a rectangle inside the atlas");
         continue;
       }
-      if (!out.places_.emplace(path, Place{texture, rect, w, h}).second)
-        errors.push_back("'" + path + "' is in two atlases; the first holds");
+      auto [it, added] = out.places_.emplace(path, Place{texture, rect, w, h, pages});
+      if (added) mine.push_back(&it->second);
+      else errors.push_back("'" + path + "' is in two atlases; the first holds");
     }
+    int widest = 0;
+    for (const Place* p : mine) widest = std::max(widest, p->rect.w);
+    for (Place* p : mine) p->widest = widest;
   }
   return out;
 }

@@ -19,6 +19,11 @@ class AtlasIndex {
     const std::string* texture = nullptr;  // the atlas's resource path
     RectI rect;
     int atlasW = 0, atlasH = 0;            // the size the atlas was packed at
+    // Put together at run time from the pictures in use ("pages": true), instead of drawn
+    // from the packed atlas: a level shows a few of a theme's faces. The widest picture of
+    // the atlas bounds the page's width.
+    bool pages = false;
+    int widest = 0;
   };
   // Reads the index ("Textures/Atlases/index.json"). Entries that are malformed or fall outside
   // their atlas are left out, each named in `errors`; the rest is usable.

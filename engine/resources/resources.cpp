@@ -157,8 +157,52 @@ const AtlasIndex& Resources::Atlases() {
   return *atlases_;
 }
 
+SpritePtr Resources::PageSprite(const AtlasIndex::Place& at, const std::string& path, float pivotX, float pivotY) {
+  const std::string file = FindFile(path, {".png"});
+  if (file.empty()) return nullptr;
+  constexpr int kPad = Texture::kPiecePad, kAlign = 8, kWidth = 1024;
+  auto roundUp = [](int v) { return (v + kAlign - 1) / kAlign * kAlign; };
+  Page& page = pages_[*at.texture];
+  TexturePtr tex = page.texture.lock();
+  auto cached = textures_.find(*at.texture);
+  if (!tex || cached == textures_.end() || cached->second.texture != tex || tex.use_count() <= 2) {
+    // Nothing draws from the page (or it was let go): a new one, with what is asked from now on.
+    const int width = std::min(at.atlasW, std::max(kWidth, roundUp(kAlign + at.widest + kPad)));
+    tex = Texture::FromImage(Image{width, 0, {}}, *at.texture);
+    textures_[*at.texture] = CachedTexture{tex, ++textureUses_};
+    page = Page{tex, {}, kAlign, kAlign, 0};
+    TrimIdleTextures();
+  } else {
+    cached->second.lastUse = ++textureUses_;
+  }
+  auto it = page.placed.find(path);
+  if (it == page.placed.end()) {
+    const int w = at.rect.w, h = at.rect.h;
+    if (page.x + w + kPad > tex->width()) {
+      page.x = kAlign;
+      page.y = roundUp(page.y + page.shelf + 2 * kPad);
+      page.shelf = 0;
+    }
+    const RectI r{page.x, page.y, w, h};
+    page.x = roundUp(page.x + w + 2 * kPad);
+    page.shelf = std::max(page.shelf, h);
+    tex->AddPiece(Texture::Piece{file, r}, roundUp(page.y + page.shelf + kPad));
+    it = page.placed.emplace(path, r).first;
+  }
+  auto s = Sprite::FromTexture(std::move(tex), pivotX, pivotY);
+  s->region = it->second;
+  return s;
+}
+
 SpritePtr Resources::LoadSprite(const std::string& path, float pivotX, float pivotY) {
-  if (const AtlasIndex::Place* at = atlasesEnabled_ ? Atlases().Find(path) : nullptr) {
+  auto named = [&path](SpritePtr s) {
+    s->SetPath(path);
+    return s;
+  };
+  const AtlasIndex::Place* at = atlasesEnabled_ ? Atlases().Find(path) : nullptr;
+  if (at && at->pages) {
+    if (SpritePtr s = PageSprite(*at, path, pivotX, pivotY)) return named(std::move(s));
+  } else if (at) {
     TexturePtr atlas = LoadTexture(*at->texture);
     auto usable = atlasUsable_.find(*at->texture);
     if (usable == atlasUsable_.end()) {
@@ -172,8 +216,7 @@ SpritePtr Resources::LoadSprite(const std::string& path, float pivotX, float piv
     if (usable->second && atlas) {
       auto s = Sprite::FromTexture(std::move(atlas), pivotX, pivotY);
       s->region = at->rect;
-      s->SetPath(path);
-      return s;
+      return named(std::move(s));
     }
   }
   TexturePtr t = LoadTexture(path);

@@ -48,7 +48,9 @@ class Resources {
   // Textures in the cache now (decoded and held), for tests and figures.
   size_t CachedTextureCount() const;
   // The picture "<path>.png" as a sprite with the given pivot: cut from its atlas when the
-  // atlas index has it (the atlas is then the texture held), else the whole texture.
+  // atlas index has it (the atlas is then the texture held), else the whole texture. An atlas
+  // made of pages holds only the pictures asked for while something draws from it; once
+  // nothing does, its page starts over.
   SpritePtr LoadSprite(const std::string& path, float pivotX = 0.5f, float pivotY = 0.5f);
   // Off: every sprite is its own texture, as if there were no atlases (to compare the two).
   void SetAtlasesEnabled(bool on) { atlasesEnabled_ = on; }
@@ -92,6 +94,15 @@ class Resources {
     uint64_t lastUse = 0;
   };
   void TrimIdleTextures();
+  // A page of an atlas put together from the pictures in use: where each was put, and where
+  // the next goes (shelves, as the packer lays them out). The texture is the cache's.
+  struct Page {
+    std::weak_ptr<Texture> texture;
+    std::map<std::string, RectI> placed;
+    int x = 0, y = 0, shelf = 0;
+  };
+  SpritePtr PageSprite(const AtlasIndex::Place& at, const std::string& path, float pivotX, float pivotY);
+  std::map<std::string, Page> pages_;
   std::map<std::string, CachedTexture> textures_;
   uint64_t textureUses_ = 0;
   size_t idleTextureBudget_ = kDefaultIdleTextureBudget;

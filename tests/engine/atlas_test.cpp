@@ -1,10 +1,13 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/resources/atlas.h"
 #include "engine/resources/resources.h"
 #include "engine/test_dirs.h"
@@ -147,6 +150,18 @@ TEST(ShippedAtlases, EveryPackedPictureIsItsFileWithItsEdgesRepeated) {
   for (const auto& atlas : (*doc)["atlases"]) {
     const std::string texture = atlas["texture"].get<std::string>();
     SCOPED_TRACE(texture);
+    if (atlas.value("pages", false)) {
+      // Put together in the game from the pictures themselves: they must be there, at the
+      // size the index gives.
+      EXPECT_FALSE(std::filesystem::exists(root + "/" + texture + ".png")) << "a stale atlas picture";
+      for (const auto& [path, r] : atlas["sprites"].items()) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(eng::Image::ReadPngSize(root + "/" + path + ".png", w, h)) << path;
+        EXPECT_EQ(w, r[2].get<int>()) << path;
+        EXPECT_EQ(h, r[3].get<int>()) << path;
+      }
+      continue;
+    }
     eng::Image packed = eng::Image::LoadPng(root + "/" + texture + ".png");
     ASSERT_EQ(packed.width, atlas["width"].get<int>());
     ASSERT_EQ(packed.height, atlas["height"].get<int>());
@@ -166,4 +181,167 @@ TEST(ShippedAtlases, EveryPackedPictureIsItsFileWithItsEdgesRepeated) {
       EXPECT_EQ(wrong, 0);
     }
   }
+}
+
+namespace {
+
+// Every texel different, so a picture put in the wrong place, or framed with the wrong edge,
+// shows.
+eng::Image Pattern(int w, int h, uint8_t seed) {
+  eng::Image img{w, h, std::vector<uint8_t>((size_t)w * h * 4)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.at(x, y);
+      p[0] = (uint8_t)(seed + 16 * x);
+      p[1] = (uint8_t)(seed + 16 * y);
+      p[2] = seed;
+      p[3] = (uint8_t)(128 + x + y);
+    }
+  return img;
+}
+
+// Texels of `page` around `r` that differ from the picture, with its edge pixels repeated.
+int WrongTexels(const eng::Image& page, eng::RectI r, const eng::Image& alone) {
+  const int pad = eng::Texture::kPiecePad;
+  int wrong = 0;
+  for (int y = -pad; y < r.h + pad; ++y)
+    for (int x = -pad; x < r.w + pad; ++x) {
+      const uint8_t* want = alone.at(std::clamp(x, 0, r.w - 1), std::clamp(y, 0, r.h - 1));
+      wrong += !std::equal(want, want + 4, page.at(r.x + x, r.y + y));
+    }
+  return wrong;
+}
+
+// Pictures of an atlas made of pages: the game puts those in use together.
+struct PageTest : AtlasTest {
+  std::map<std::string, eng::Image> pictures;
+  void SetUp() override {
+    pictures = {{"Textures/P/one", Pattern(5, 3, 1)}, {"Textures/P/two", Pattern(3, 6, 2)},
+                {"Textures/P/three", Pattern(7, 2, 3)}};
+    for (const auto& [path, img] : pictures) Save(path, img);
+    dir.Write("assets/Textures/Atlases/index.json",
+              R"({"atlases": [{"texture": "Textures/Atlases/p", "width": 64, "height": 64, "pages": true,
+                  "sprites": {"Textures/P/one": [8, 8, 5, 3], "Textures/P/two": [24, 8, 3, 6],
+                              "Textures/P/three": [8, 24, 7, 2], "Textures/P/gone": [40, 8, 4, 4]}}]})");
+  }
+  // Every sprite's picture where its region says, framed, on its page as it is now.
+  void ExpectShown(const std::vector<eng::SpritePtr>& sprites) {
+    for (const auto& s : sprites) {
+      SCOPED_TRACE(s->path);
+      ASSERT_TRUE(s->texture->EnsurePixels());
+      EXPECT_EQ(s->region.x % 8 | s->region.y % 8, 0) << "halved copies would mix it with its frame";
+      EXPECT_EQ(WrongTexels(s->texture->image, s->region, pictures[s->path]), 0);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(PageTest, APageHoldsThePicturesAskedForAndGrowsWithoutMovingThem) {
+  for (bool released : {false, true}) {
+    SCOPED_TRACE(released ? "pixels let go once drawn, as a window does" : "pixels kept");
+    eng::Resources fresh{root};
+    auto one = fresh.LoadSprite("Textures/P/one", 0.5f, 0.f);
+    auto two = fresh.LoadSprite("Textures/P/two");
+    ASSERT_TRUE(one && two);
+    eng::TexturePtr page = one->texture;
+    EXPECT_EQ(two->texture, page);
+    EXPECT_EQ(page->path, "Textures/Atlases/p");
+    EXPECT_EQ(one->path, "Textures/P/one");
+    EXPECT_EQ(one->name, "one");
+    EXPECT_EQ(one->region.w, 5);
+    EXPECT_FLOAT_EQ(one->pivotY, 0.f);
+    EXPECT_EQ(page->pieces.size(), 2u);
+    EXPECT_EQ(fresh.LoadSprite("Textures/P/one")->region.x, one->region.x);  // asked again: the same place
+    EXPECT_EQ(page->pieces.size(), 2u);
+    ExpectShown({one, two});
+    if (released) {
+      EXPECT_TRUE(page->ReleasePixels());
+    }
+
+    // One more: the same texture, renewed so that renderers upload it again, the others where
+    // they were.
+    const uint64_t id = page->id, freed = eng::Texture::FreedCount();
+    std::weak_ptr<const bool> alive = page->alive;
+    const eng::RectI before = two->region;
+    auto three = fresh.LoadSprite("Textures/P/three");
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->texture, page);
+    EXPECT_NE(page->id, id);
+    EXPECT_TRUE(alive.expired());
+    EXPECT_GT(eng::Texture::FreedCount(), freed);
+    EXPECT_EQ(two->region.x, before.x);
+    EXPECT_EQ(two->region.y, before.y);
+    ExpectShown({one, two, three});
+  }
+}
+
+TEST_F(PageTest, APageNothingDrawsFromStartsOverAndMissingPicturesAreMissing) {
+  auto one = res.LoadSprite("Textures/P/one");
+  ASSERT_TRUE(one);
+  std::weak_ptr<eng::Texture> first = one->texture;
+  one.reset();
+  // Still cached for a while, but what comes now goes on a page of its own.
+  auto two = res.LoadSprite("Textures/P/two");
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->texture->pieces.size(), 1u);
+  EXPECT_TRUE(first.expired());
+  ExpectShown({two});
+
+  {
+    tftest::LogCapture log(eng::LogLevel::Warning);
+    EXPECT_EQ(res.LoadSprite("Textures/P/gone"), nullptr);
+    EXPECT_FALSE(log.lines.empty());
+  }
+  // A picture no longer the size the index gives stays clear, with a word, and the rest shows.
+  Save("Textures/P/three", Pattern(2, 2, 9));
+  tftest::LogCapture log(eng::LogLevel::Warning);
+  auto three = res.LoadSprite("Textures/P/three");
+  ASSERT_TRUE(three);
+  ASSERT_TRUE(three->texture->EnsurePixels());
+  EXPECT_EQ(three->texture->image.at(three->region.x, three->region.y)[3], 0);
+  EXPECT_FALSE(log.lines.empty());
+  ExpectShown({two});
+}
+
+// Drawn by a window's canvas: growing the page replaces its upload; the old one goes.
+TEST_F(PageTest, ACanvasUploadsAGrownPageAgainAndDropsTheOldUpload) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+  ASSERT_NE(r, nullptr) << SDL_GetError();
+  {
+    eng::SdlCanvas canvas(r);
+    canvas.SetReleaseSources(true);
+    auto one = res.LoadSprite("Textures/P/one");
+    ASSERT_TRUE(one);
+    auto draw = [&](const eng::Sprite& sp) {
+      const eng::Texture& t = *sp.texture;
+      const float u0 = (float)sp.region.x / t.width(), u1 = (float)(sp.region.x + sp.region.w) / t.width();
+      const float v0 = (float)sp.region.y / t.height(), v1 = (float)(sp.region.y + sp.region.h) / t.height();
+      const eng::Vertex v[4] = {{0, 0, eng::Color::White(), u0, v0},
+                                {(float)sp.region.w, 0, eng::Color::White(), u1, v0},
+                                {(float)sp.region.w, (float)sp.region.h, eng::Color::White(), u1, v1},
+                                {0, (float)sp.region.h, eng::Color::White(), u0, v1}};
+      const int idx[6] = {0, 1, 2, 0, 2, 3};
+      eng::DrawList list;
+      list.Add(0, &t, v, 4, idx, 6, nullptr);
+      canvas.Draw(list, eng::Color::Black());
+      return canvas.uploadedBytes();
+    };
+    const size_t small = draw(*one);
+    EXPECT_EQ(canvas.cachedTextures(), 1);
+    EXPECT_TRUE(one->texture->image.rgba.empty()) << "the canvas holds the page now";
+    auto two = res.LoadSprite("Textures/P/two");  // taller: the page grows
+    auto three = res.LoadSprite("Textures/P/three");
+    ASSERT_TRUE(two && three);
+    const size_t grown = draw(*three);
+    EXPECT_EQ(canvas.cachedTextures(), 1);
+    EXPECT_GT(grown, small);
+    // What the canvas drew is the new piece, read again with the old one from the files.
+    const uint8_t* want = pictures["Textures/P/three"].at(0, 0);
+    const uint32_t got = ((uint32_t*)s->pixels)[0];
+    EXPECT_NEAR((int)((got >> 16) & 0xFF), want[0] * want[3] / 255, 2) << std::hex << got;
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
 }

@@ -3,7 +3,8 @@
 // group draw from one texture and consecutive quads batch into one draw call. Writes
 // ASSET_DIR/Textures/Atlases/<name>.png and the index ASSET_DIR/Textures/Atlases/index.json,
 // which maps each picture's resource path to its atlas and rectangle. The single pictures stay
-// where they are: the atlas is how they are drawn, not where they are found.
+// where they are: the atlas is how they are drawn, not where they are found. A group marked
+// "pages" gets its index entry alone: the game puts its pictures in use together itself.
 //
 // Each picture is framed by its own edge pixels, repeated kPad times outward, so that linear
 // filtering at a sub-rectangle's edge reads what it would read at the edge of the picture
@@ -194,19 +195,26 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "atlaspack: atlas '%s' does not fit %d x %d; split it\n", name.c_str(), kMaxSide, kMaxSide);
       return 1;
     }
-    std::vector<uint8_t> atlas((size_t)w * h * 4, 0);
+    std::vector<uint8_t> atlas;
+    if (!group.value("pages", false)) atlas.assign((size_t)w * h * 4, 0);
     nlohmann::json sprites = nlohmann::json::object();
     for (const auto& p : pics) {
-      Blit(atlas, w, p);
+      if (!atlas.empty()) Blit(atlas, w, p);
       sprites[p.path] = {p.x, p.y, p.w, p.h};
     }
     const std::string texture = outDir + "/" + name;
-    if (!WritePng(root + "/" + texture + ".png", w, h, atlas)) {
+    // A group of pages is put together by the game from the pictures in use; its index entry
+    // says which pictures go together, and no atlas picture is written.
+    const bool pages = group.value("pages", false);
+    if (pages) {
+      fs::remove(root + "/" + texture + ".png");
+    } else if (!WritePng(root + "/" + texture + ".png", w, h, atlas)) {
       std::fprintf(stderr, "atlaspack: cannot write '%s.png'\n", texture.c_str());
       return 1;
     }
     index["atlases"].push_back({{"texture", texture}, {"width", w}, {"height", h}, {"sprites", sprites}});
-    total += (size_t)w * h;
+    if (pages) index["atlases"].back()["pages"] = true;
+    else total += (size_t)w * h;
   }
   const std::string indexFile = root + "/" + outDir + "/index.json";
   {

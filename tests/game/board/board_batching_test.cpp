@@ -87,7 +87,7 @@ Frame Look(Harness& h) {
 
 class BoardBatching : public BoardScene {
  protected:
-  Frame Draw(int theme, bool atlases) {
+  Frame Draw(int theme, bool atlases, std::shared_ptr<Level> level = BusyBoard()) {
     TileTheme::Override(theme);
     LevelSceneOptions opt;
     opt.withStarter = false;
@@ -97,7 +97,7 @@ class BoardBatching : public BoardScene {
     harness.reset();
     Boot(opt);
     eng::Res().SetAtlasesEnabled(atlases);
-    Rebuild(BusyBoard());
+    Rebuild(std::move(level));
     harness->Step(2);
     return Look(*harness);
   }
@@ -129,6 +129,56 @@ TEST_F(BoardBatching, TilesDrawInFewRunsOnEveryThemeAndLookAsTheyDidAlone) {
     }
     // The same picture, pixel for pixel but for rounding at the tiles' edges.
     EXPECT_LE(DifferingShare(packed.picture, alone.picture, 8), 0.0005);
+  }
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The texture a tile's face is drawn from.
+std::set<const eng::Texture*> FaceTextures() {
+  std::set<const eng::Texture*> out;
+  for (auto* m : eng::Object::FindObjectsOfType<Mahjong>())
+    if (m->face && m->face->sprite && m->face->object()->activeInHierarchy()) out.insert(m->face->sprite->texture.get());
+  return out;
+}
+
+// A theme's faces come to the texture as they are first asked for. Cases that ask late: a kind
+// the board did not have (as a boost that makes one does), and a theme changed in the level.
+TEST_F(BoardBatching, FacesAskedForLateOrOfAnotherThemeShowAsTheyDoAlone) {
+  eng::Image aloneLate, aloneThemed;
+  for (bool atlases : {false, true}) {
+    SCOPED_TRACE(atlases ? "pages" : "alone");
+    Draw(1, atlases, MakeLevel({"w1 w2 t3 w1", "t3 w2 w1 t3"}));
+    ASSERT_FALSE(FaceTextures().empty());
+    Mahjong* m = eng::Object::FindObjectsOfType<Mahjong>().front();
+    std::weak_ptr<eng::Texture> theme1Page = m->face->sprite->texture;
+    // A kind no tile had until now.
+    m->mahjongTypes = MahjongTypes::feng;
+    m->number = 2;
+    m->UpdateImage();
+    harness->Step();
+    Frame late = Look(*harness);
+    TileTheme::Override(2);
+    EventManager::Emit(events::kThemeChanged);
+    harness->Step(2);
+    Frame themed = Look(*harness);
+    for (auto* t : FaceTextures()) EXPECT_NE(t->path.find(atlases ? "mahjong_theme_2" : "theme_2"), std::string::npos) << t->path;
+    if (atlases) {
+      EXPECT_EQ(FaceTextures().size(), 1u);
+      // Nothing draws from theme 1's page any more: only the cache may still hold it.
+      EXPECT_LE(theme1Page.use_count(), 1);
+    }
+    if (!atlases) {
+      aloneLate = std::move(late.picture);
+      aloneThemed = std::move(themed.picture);
+    } else {
+      EXPECT_LE(DifferingShare(late.picture, aloneLate, 8), 0.0005);
+      EXPECT_LE(DifferingShare(themed.picture, aloneThemed, 8), 0.0005);
+    }
   }
 }
 
