@@ -5,6 +5,37 @@
 namespace tf::test {
 namespace {
 
+// The ready dialog leaves the queue in sight: its panel and ribbon cover none of the tiles
+// waiting to fall (the board itself is built after play).
+TEST_F(LevelLoop, ReadyDialogLeavesTheQueueInSight) {
+  Open(1);
+  harness->StepSeconds(1);  // the dialog's pop and the queue's entry
+  auto* ready = Find<level::ReadyDialog>();
+  ASSERT_TRUE(ready);
+  std::vector<eng::ui::Rect> covers;
+  for (const char* path : {"Dialog", "Dialog/Ribbon"}) {
+    eng::Object* o = ready->gameObject()->Find(path);
+    ASSERT_TRUE(o) << path;
+    covers.push_back(eng::ui::RectOf(o)->ScreenRect());
+  }
+  int waiting = 0;
+  for (auto* r : eng::Object::FindObjectsOfType<eng::SpriteRenderer>()) {
+    // A tile's back picture: its whole face.
+    eng::Object* parent = r->gameObject()->parent();
+    if (r->gameObject()->name() != "Back" || !parent || !parent->GetComponent<Mahjong>() || !r->sprite) continue;
+    eng::Vec2 min, size;
+    r->LocalBounds(min, size);
+    eng::Vec3 a = eng::Camera::main()->WorldToScreenPoint(r->gameObject()->TransformPoint({min.x, min.y, 0}));
+    eng::Vec3 b = eng::Camera::main()->WorldToScreenPoint(r->gameObject()->TransformPoint({min.x + size.x, min.y + size.y, 0}));
+    const eng::ui::Rect tile{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    ++waiting;
+    for (const eng::ui::Rect& c : covers)
+      EXPECT_FALSE(tile.xMin() < c.xMax() && c.xMin() < tile.xMax() && tile.yMin() < c.yMax() && c.yMin() < tile.yMax())
+          << "the dialog covers a waiting tile at " << tile.xMin() << "," << tile.yMin();
+  }
+  EXPECT_EQ(waiting, 3) << "the queue of three";
+}
+
 TEST_F(LevelLoop, ReadyDialogStartsTheAttemptAndNothingPlaysBefore) {
   Open(1);
   harness->StepSeconds(2);
