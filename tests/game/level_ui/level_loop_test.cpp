@@ -335,6 +335,49 @@ TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
   EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
 }
 
+// Enter takes the free way on: claim, then the next level; on the menu it resumes. It
+// never spends on the failed dialog.
+TEST_F(LevelLoop, EnterClaimsThenGoesOnAndNeverSpendsOnAFailure) {
+  auto enter = [&] {
+    harness->engine().input().QueueKey(eng::keys::Return, true);
+    harness->Step();
+    harness->engine().input().QueueKey(eng::keys::Return, false);
+    harness->Step();
+  };
+  Open(1);
+  SetLives(4);
+  SetCoins(0);
+  Play();
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  harness->StepSeconds(1);
+  enter();
+  EXPECT_EQ(Coins(), 14);
+  enter();  // before the next panel shows: nothing
+  EXPECT_EQ(log->Count(events::kNextLevel), 0);
+  harness->StepSeconds(0.6);
+  enter();
+  ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kNextLevel) == 1; }, 3.0));
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() != nullptr; }, 3.0));
+  Play();
+  EventManager::Emit(events::kSettingMenu);
+  harness->StepSeconds(0.5);
+  ASSERT_TRUE(Find<SettingMenu>());
+  enter();
+  harness->StepSeconds(0.5);
+  EXPECT_FALSE(Find<SettingMenu>()) << "Enter resumes";
+  SetCoins(500);
+  const int lives = Lives();
+  Fail(FailedWrap::kFullStack);
+  harness->StepSeconds(0.5);
+  ASSERT_TRUE(Find<level::LevelFailedDialog>());
+  enter();
+  harness->StepSeconds(0.5);
+  EXPECT_TRUE(Find<level::LevelFailedDialog>());
+  EXPECT_EQ(Coins(), 500);
+  EXPECT_EQ(Lives(), lives);
+}
+
 // The claim's "+ N" notices float where the dialog puts them: never over its score, statistics
 // or buttons, and a later one never covers an earlier one.
 TEST_F(LevelLoop, ClaimNoticesFloatClearOfWhatTheClearDialogShows) {
