@@ -126,6 +126,9 @@ int main(int argc, char** argv) {
   } removeGalleryData{galleryData};
 #endif
 
+  const bool levelAsked = opt.level > 0 || !opt.levelFile.empty();
+  // A level start's first pictures are decoded while the window opens.
+  if (levelAsked && opt.screen.empty() && opt.scene.empty()) opt.engine.beforeWindow = tf::PrefetchLevelStart;
   auto engine = eng::CreateEngine(opt.engine);
   if (opt.now) tf::ApplyStartTime(engine->clock(), *opt.now);
   if (!opt.lang.empty()) {
@@ -145,7 +148,6 @@ int main(int argc, char** argv) {
   // and --level or --level-file alone opens that level; --screen shows one template alone.
   // Over a data directory of its own the gallery shows the sample's player, else the player's.
   if (!opt.screen.empty()) tf::RegisterScreenGallery(*engine, opt.screen, cli.options->engine.dataDir.empty());
-  const bool levelAsked = opt.level > 0 || !opt.levelFile.empty();
   const std::string start = !opt.screen.empty() ? tf::kScreenGalleryScene
                             : !opt.scene.empty()  ? opt.scene
                             : levelAsked          ? tf::kLevelSceneName

@@ -17,6 +17,28 @@ int ToMix(float v) { return (int)std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * MIX_M
 
 AudioService::AudioService(Resources* resources, Options options) : resources_(resources), options_(std::move(options)) {
   if (!options_.open) return;
+  if (options_.openWhen) {
+    deferred_ = true;
+    return;
+  }
+  Open();
+}
+
+void AudioService::OnEndOfFrame() {
+  if (!deferred_) return;
+  if (!options_.openWhen() && ++deferredFrames_ < kMaxDeferredFrames) return;
+  deferred_ = false;
+  Open();
+  std::optional<WantedMusic> music = std::move(wantedMusic_);
+  wantedMusic_.reset();
+  auto clips = std::move(pendingClips_);
+  pendingClips_.clear();
+  if (!open_) return;
+  for (const auto& [name, bytes] : clips) RegisterClip(name, bytes);
+  if (music) PlayMusic(music->path, music->loop, music->fadeIn);
+}
+
+void AudioService::Open() {
   if (!options_.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options_.driver.c_str());
   int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
   if (!options_.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // asked once, not for later starts
@@ -82,6 +104,12 @@ Mix_Chunk* AudioService::Chunk(const std::string& path) {
 }
 
 bool AudioService::RegisterClip(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (deferred_) {
+    // Decoded once the device is open (the mixer converts to its format). False: it is not
+    // playable yet.
+    pendingClips_.emplace_back(name, bytes);
+    return false;
+  }
   if (!open_) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
   Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
@@ -144,6 +172,13 @@ void AudioService::StopAllSounds() {
 int AudioService::playingSounds() const { return open_ ? Mix_Playing(-1) : 0; }
 
 bool AudioService::PlayMusic(const std::string& path, bool loop, float fadeIn) {
+  if (deferred_) {
+    // It starts as soon as the device is open (a missing file is reported then). False:
+    // nothing plays yet.
+    wantedMusic_ = WantedMusic{path, loop, fadeIn};
+    musicPath_ = path;
+    return false;
+  }
   if (!open_) return false;
   Mix_Music* m = nullptr;
   if (auto it = music_.find(path); it != music_.end()) {
@@ -175,6 +210,10 @@ bool AudioService::PlayMusic(const std::string& path, bool loop, float fadeIn) {
 }
 
 void AudioService::StopMusic(float fadeOut) {
+  if (deferred_) {
+    wantedMusic_.reset();
+    musicPath_.clear();
+  }
   if (!open_) return;
   if (fadeOut > 0 && Mix_PlayingMusic()) Mix_FadeOutMusic((int)(fadeOut * 1000));
   else Mix_HaltMusic();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,21 @@ class AudioService : public EngineService {
     std::string driver;      // SDL audio driver to ask for ("" = SDL's choice)
     int channels = 16;       // one-shot voices
     int frequency = 44100;
+    // When set, the device opens at the end of the first frame for which this holds (a window
+    // start: once its first picture is up, so opening the sound system never delays it), or
+    // after kMaxDeferredFrames frames. Until then nothing plays and play calls return false:
+    // sounds are dropped, while the music last asked for (and clips registered) are kept for
+    // when the device opens.
+    std::function<bool()> openWhen;
   };
+  static constexpr int kMaxDeferredFrames = 120;
   explicit AudioService(Resources* resources = nullptr) : AudioService(resources, Options{}) {}
   AudioService(Resources* resources, Options options);
   ~AudioService() override;
 
   bool available() const { return open_; }
+  // Not open yet, waiting for Options::openWhen.
+  bool opening() const { return deferred_; }
 
   // Music: one stream at a time.
   bool PlayMusic(const std::string& path, bool loop = true, float fadeInSeconds = 0);
@@ -67,8 +78,10 @@ class AudioService : public EngineService {
 
   void OnPause(bool paused) override;
   void OnQuit() override;
+  void OnEndOfFrame() override;
 
  private:
+  void Open();
   Mix_Chunk* Chunk(const std::string& path);
   void ApplyMusicVolume();
   Resources* resources_;
@@ -81,6 +94,16 @@ class AudioService : public EngineService {
   float musicVolume_ = 1, soundVolume_ = 1;
   std::vector<uint64_t> channelStart_;
   uint64_t playCounter_ = 0;
+  // While the device waits to open: the music asked for, and clips registered meanwhile.
+  bool deferred_ = false;
+  int deferredFrames_ = 0;
+  struct WantedMusic {
+    std::string path;
+    bool loop = true;
+    float fadeIn = 0;
+  };
+  std::optional<WantedMusic> wantedMusic_;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> pendingClips_;
 };
 
 // A tiny synthesiser for sounds in tests, tools and the demo.

@@ -17,6 +17,7 @@
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "engine/window/sdl_window.h"
 
 namespace eng {
@@ -32,11 +33,28 @@ void OpenLogFile(const std::string& dir) {
   if (!Log::SetFile(path)) Log::Error("log: cannot open '" + path + "': " + std::strerror(errno) + "; this session keeps no log file");
 }
 
+// Pictures a start prefetched that its first frames did not load are let go of, so a list
+// that no longer matches the scene costs no memory for long.
+class PrefetchRelease : public EngineService {
+ public:
+  explicit PrefetchRelease(Resources& resources) : resources_(resources) {}
+  void OnEndOfFrame() override {
+    if (frames_ < kFrames && ++frames_ == kFrames) resources_.DropPrefetches();
+  }
+
+ private:
+  static constexpr int kFrames = 30;
+  Resources& resources_;
+  int frames_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   // The data directory is settled before the engine exists so that options().dataDir is real.
   EngineOptions opt = options;
+  // A window start finds its fonts while the window and its renderer open.
+  if (!opt.headless) ui::FontLibrary::Prepare();
   if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
   const bool dataUsable = EnsureDirectory(opt.dataDir);
   if (!dataUsable)
@@ -72,6 +90,7 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
 
   // World cameras submit their sprites, lines and particles in the render phase.
   engine->AddService<WorldRenderService>();
+  if (opt.beforeWindow) opt.beforeWindow(*engine);
   // Renderer: the SDL window when there is a display, else the null backend (which still
   // rasterises screenshots off-screen). A window that cannot open falls back to headless.
   Renderer* renderer = nullptr;
@@ -92,7 +111,11 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   // Sound: silent when headless or when there is no device.
   AudioService::Options audio;
   audio.open = !opt.headless;
+  // The sound system (tens of milliseconds with a sound server) opens once the first picture is up.
+  if (auto* window = engine->Service<SdlWindow>(); window && window->ok())
+    audio.openWhen = [window] { return window->presentedFrames() > 0; };
   engine->AddService<AudioService>(engine->Service<Resources>(), audio);
+  engine->AddService<PrefetchRelease>(resources);
   return engine;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -29,6 +30,10 @@ struct EngineOptions {
   // False: frames are simulated but nothing is drawn (autoplay, simulations); the renderer
   // stays for its screen size.
   bool draw = true;
+  // Called by CreateEngine once the content services (preferences, resources, device) exist
+  // and before the window opens: work started here (Resources::Prefetch) runs while the window
+  // and its renderer are made.
+  std::function<void(Engine&)> beforeWindow;
 };
 
 // A part of the engine that runs at fixed points of every frame (sequences, tweens,

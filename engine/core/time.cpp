@@ -26,7 +26,10 @@ double RealFrameClock::NextDelta(const Time& time) {
   // Sleep until the next frame is due instead of spinning. In the browser the page's
   // animation frames pace the loop, and a sleep there would only spin.
 #ifndef __EMSCRIPTEN__
-  if (time.targetFrameRate > 0) {
+  if (skipWait_) {
+    skipWait_ = false;
+    nextDeadline_ = MonotonicSeconds();
+  } else if (time.targetFrameRate > 0) {
     double period = 1.0 / time.targetFrameRate;
     nextDeadline_ += period;
     double now = MonotonicSeconds();

@@ -25,6 +25,9 @@ class FrameClock {
   virtual ~FrameClock() = default;
   virtual double NextDelta(const Time& time) = 0;
   virtual bool manual() const = 0;
+  // The frame just ended showed nothing (a start whose window has no picture yet): the next
+  // one is not waited for, since nobody saw this one.
+  virtual void SkipNextWait() {}
 };
 
 class ManualFrameClock : public FrameClock {
@@ -44,10 +47,12 @@ class RealFrameClock : public FrameClock {
   RealFrameClock();
   double NextDelta(const Time& time) override;
   bool manual() const override { return false; }
+  void SkipNextWait() override { skipWait_ = true; }
 
  private:
   double last_;
   double nextDeadline_;
+  bool skipWait_ = false;
 };
 
 // Monotonic seconds since process start; the only place the frame loop reads the machine clock.

@@ -77,19 +77,19 @@ Image Image::DecodePng(const uint8_t* data, size_t size) {
   return FinishRead(img);
 }
 
-Image Image::LoadPng(const std::string& path) {
+Image Image::LoadPng(const std::string& path, bool warn) {
   // Read from the file as it is decoded: no copy of the compressed bytes is held meanwhile.
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) {
-    if (::access(path.c_str(), R_OK) != 0) Log::Warning("image: cannot open '" + path + "'");
-    else Log::Warning("image: '" + path + "' is not a readable PNG");
+    if (warn && ::access(path.c_str(), R_OK) != 0) Log::Warning("image: cannot open '" + path + "'");
+    else if (warn) Log::Warning("image: '" + path + "' is not a readable PNG");
     png_image_free(&img);
     return {};
   }
   Image out = FinishRead(img);
-  if (out.empty()) Log::Warning("image: '" + path + "' is not a readable PNG");
+  if (out.empty() && warn) Log::Warning("image: '" + path + "' is not a readable PNG");
   return out;
 }
 
@@ -235,6 +235,21 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string 
   return t;
 }
 
+void PendingImage::Set(Image img) {
+  {
+    std::lock_guard lock(mu_);
+    image_ = std::move(img);
+    done_ = true;
+  }
+  ready_.notify_all();
+}
+
+Image PendingImage::Take() {
+  std::unique_lock lock(mu_);
+  ready_.wait(lock, [this] { return done_; });
+  return std::move(image_);
+}
+
 bool Texture::EnsurePixels() const {
   if (!image.rgba.empty() || image.empty()) return !image.rgba.empty();
   if (unreadable) return false;
@@ -246,7 +261,13 @@ bool Texture::EnsurePixels() const {
     image.rgba = std::move(page.rgba);
     return true;
   }
-  Image again = file.empty() ? Image{} : Image::LoadPng(file);
+  Image again;
+  if (pending) {
+    again = pending->Take();
+    pending.reset();
+  }
+  // No decode ahead, or it failed: decoding here says why, as it always has.
+  if (again.empty() && !file.empty()) again = Image::LoadPng(file);
   if (part.w > 0 && again.width >= part.x + part.w && again.height >= part.y + part.h) {
     // Only the part stays; the whole picture goes as soon as it is cut.
     Image cut{part.w, part.h, std::vector<uint8_t>((size_t)part.w * part.h * 4)};

@@ -1,6 +1,8 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,8 @@ struct Image {
   uint8_t* at(int x, int y) { return &rgba[((size_t)y * width + x) * 4]; }
   const uint8_t* at(int x, int y) const { return &rgba[((size_t)y * width + x) * 4]; }
 
-  // Empty image (and a logged warning) when the file is missing or not a PNG.
-  static Image LoadPng(const std::string& path);
+  // Empty image (and a logged warning unless `warn` is false) when the file is missing or not a PNG.
+  static Image LoadPng(const std::string& path, bool warn = true);
   static Image DecodePng(const uint8_t* data, size_t size);
   // The size from the PNG's header alone; false when it is missing, not a PNG or too large.
   static bool ReadPngSize(const std::string& path, int& width, int& height);
@@ -24,6 +26,21 @@ struct Image {
 
 struct RectI {
   int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Pixels a worker thread decodes ahead of their first use (Resources::Prefetch); whoever
+// needs them first waits for them and takes them.
+class PendingImage {
+ public:
+  void Set(Image img);
+  // Waits for the decode; an empty image when it failed. The pixels move out: call once.
+  Image Take();
+
+ private:
+  std::mutex mu_;
+  std::condition_variable ready_;
+  bool done_ = false;
+  Image image_;
 };
 
 // A texture: its pixels, kept so that headless rendering and screenshots need no GPU, and
@@ -37,6 +54,8 @@ struct Texture {
   std::string path;      // resource path it was loaded from, if any
   std::string file;      // the PNG the pixels were decoded from, if any
   RectI part;            // the part of `file` it holds, when not the whole (w == 0)
+  // The whole file being decoded ahead (a prefetch); EnsurePixels takes it instead of decoding.
+  mutable std::shared_ptr<PendingImage> pending;
   // A page of pictures put together at run time: each piece is a PNG placed at its rectangle,
   // framed by its own edge pixels repeated kPiecePad times outward (so filtering at its edge
   // reads what it would read alone); the rest is clear. Read again from the files when needed.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,60 @@ Resources::Resources(std::string assetRoot) {
   root_ = ec ? assetRoot : abs.lexically_normal().string();
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   if (!std::filesystem::is_directory(root_, ec)) Log::Warning("resources: asset root '" + root_ + "' is not a directory");
+}
+
+Resources::~Resources() { WaitForPrefetches(); }
+
+void Resources::WaitForPrefetches() {
+  for (auto& t : prefetchWorkers_) t.join();
+  prefetchWorkers_.clear();
+}
+
+void Resources::Prefetch(const std::vector<std::string>& paths) {
+#ifndef __EMSCRIPTEN__
+  struct Job {
+    std::string file;
+    std::shared_ptr<PendingImage> out;
+    std::uintmax_t bytes;
+  };
+  struct Queue {
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+  };
+  auto queue = std::make_shared<Queue>();
+  for (const auto& path : paths) {
+    std::string texture = path;
+    if (atlasesEnabled_)
+      if (const AtlasIndex::Place* at = Atlases().Find(path)) {
+        // A page is put together from the pictures in use, each read as it is added.
+        if (at->pages) continue;
+        texture = *at->texture;
+      }
+    if (textures_.count(texture)) continue;
+    std::string file = FindFile(texture, {".png"});
+    if (file.empty() || prefetched_.count(file)) continue;
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(file, ec);
+    auto out = std::make_shared<PendingImage>();
+    prefetched_[file] = out;
+    queue->jobs.push_back({file, out, ec ? 0 : bytes});
+  }
+  if (queue->jobs.empty()) return;
+  // Workers of an earlier call are done or nearly so; they are not kept around.
+  WaitForPrefetches();
+  // The biggest first, so that the workers finish close together.
+  std::sort(queue->jobs.begin(), queue->jobs.end(), [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
+  unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  size_t workers = std::min<size_t>({3, cores - 1, queue->jobs.size()});
+  for (size_t i = 0; i < workers; ++i)
+    prefetchWorkers_.emplace_back([queue] {
+      // Quiet: a picture that fails here is decoded again where it is drawn, which says why.
+      for (size_t j; (j = queue->next.fetch_add(1)) < queue->jobs.size();)
+        queue->jobs[j].out->Set(Image::LoadPng(queue->jobs[j].file, false));
+    });
+#else
+  (void)paths;
+#endif
 }
 
 bool Resources::IsSafePath(const std::string& path) {
@@ -116,6 +171,11 @@ TexturePtr Resources::LoadTexturePart(const std::string& path, RectI part) {
     // never decoded, and a window's renderer lets the pixels go once it has them.
     result = Texture::FromFile(file, path, whole ? RectI{} : part);
     if (!result) Log::Warning("image: '" + file + "' is not a readable PNG" + (whole ? "" : " or the part is empty"));
+    // A decode started ahead is taken over by the first texture of its file.
+    if (auto ahead = prefetched_.find(file); ahead != prefetched_.end()) {
+      if (result) result->pending = std::move(ahead->second);
+      prefetched_.erase(ahead);
+    }
   }
   // Misses are remembered too, so a missing texture drawn every frame warns once.
   textures_[key] = CachedTexture{result, ++textureUses_};
@@ -338,6 +398,7 @@ void Resources::ClearCache() {
   json_.clear();
   text_.clear();
   textures_.clear();
+  prefetched_.clear();
   layouts_.clear();
   layoutErrors_.clear();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,9 @@ struct ParseResult;
 class Resources {
  public:
   explicit Resources(std::string assetRoot);
+  ~Resources();
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
   const std::string& root() const { return root_; }
 
   // "<path>.json"
@@ -38,6 +42,22 @@ class Resources {
   std::optional<std::string> LoadText(const std::string& path);
   // "<path>.png"
   TexturePtr LoadTexture(const std::string& path);
+  // Starts decoding pictures on worker threads for a scene about to be shown, so that its first
+  // draw waits for what is not done yet instead of decoding one picture after another. Paths
+  // are as LoadSprite takes them: a picture packed in an atlas stands for its atlas (an atlas
+  // made of pages is skipped: its pictures are read one by one as they are placed). Missing
+  // pictures, ones already loaded and ones already asked for are skipped. The first LoadTexture
+  // or LoadTexturePart of a file takes its decode over; one nobody takes is held until
+  // DropPrefetches or ClearCache. Only the decoding leaves the calling thread: nothing else of
+  // the cache is touched by the workers, and no GPU upload happens there. (No threads in the
+  // browser: nothing is prefetched there.)
+  void Prefetch(const std::vector<std::string>& paths);
+  // Lets go of the prefetched pictures that no load has taken.
+  void DropPrefetches() { prefetched_.clear(); }
+  // Prefetched pictures not taken yet, for tests.
+  size_t UntakenPrefetches() const { return prefetched_.size(); }
+  // Waits until every decode started so far is done (tests; the destructor does it too).
+  void WaitForPrefetches();
   // The texels of `part` alone (clamped to the picture), for a picture of which only that part
   // can show; cached apart from the whole one. nullptr when missing or when the part is empty.
   TexturePtr LoadTexturePart(const std::string& path, RectI part);
@@ -104,6 +124,8 @@ class Resources {
   SpritePtr PageSprite(const AtlasIndex::Place& at, const std::string& path, float pivotX, float pivotY);
   std::map<std::string, Page> pages_;
   std::map<std::string, CachedTexture> textures_;
+  std::map<std::string, std::shared_ptr<PendingImage>> prefetched_;  // by file
+  std::vector<std::thread> prefetchWorkers_;
   uint64_t textureUses_ = 0;
   size_t idleTextureBudget_ = kDefaultIdleTextureBudget;
   std::optional<AtlasIndex> atlases_;

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
+#include <future>
+#endif
 
 #include "engine/ui/canvas.h"
 
@@ -194,34 +197,100 @@ FontLibrary& FontLibrary::Get() {
   return lib;
 }
 
-FontLibrary::FontLibrary() {
+namespace {
+
+// Which files draw text, and what the lookup had to say (logged on the main thread).
+struct FontChoice {
+  std::string primary, bold, fallback;
+  int primaryIndex = 0, boldIndex = 0, fallbackIndex = 0;
+  std::vector<std::string> errors, warnings;
+  bool fontconfigStarted = false;
+};
+
+FontChoice FindFonts() {
+  FontChoice c;
 #ifndef TILEFALL_NO_FONTCONFIG
   if (!FcInit()) {
-    Log::Error("fontconfig could not start; text will not be drawn");
-    return;
+    c.errors.push_back("fontconfig could not start; text will not be drawn");
+    return c;
   }
-  if (!Match("sans-serif:lang=en", primaryPath_, primaryIndex_)) {
-    Log::Error("no sans-serif font found; text will not be drawn");
-    return;
+  c.fontconfigStarted = true;
+  if (!Match("sans-serif:lang=en", c.primary, c.primaryIndex)) {
+    c.primary.clear();
+    c.errors.push_back("no sans-serif font found; text will not be drawn");
+    return c;
   }
-  if (!Match("sans-serif:bold:lang=en", boldPath_, boldIndex_)) boldPath_.clear();
+  if (!Match("sans-serif:bold:lang=en", c.bold, c.boldIndex)) c.bold.clear();
   std::string cjk;
   int cjkIndex = 0;
-  if (Match("sans-serif:lang=zh-cn", cjk, cjkIndex) && cjk != primaryPath_) {
-    fallbackPath_ = cjk;
-    fallbackIndex_ = cjkIndex;
+  if (Match("sans-serif:lang=zh-cn", cjk, cjkIndex) && cjk != c.primary) {
+    c.fallback = cjk;
+    c.fallbackIndex = cjkIndex;
   } else {
-    Log::Warning("no CJK font found; Chinese text shows missing glyphs");
+    c.warnings.push_back("no CJK font found; Chinese text shows missing glyphs");
   }
 #else
-  if (!FontFile("DejaVuSans.ttf", primaryPath_)) {
-    Log::Error(std::string("no font in ") + TILEFALL_FONT_DIR + "; text will not be drawn");
-    return;
+  if (!FontFile("DejaVuSans.ttf", c.primary)) {
+    c.errors.push_back(std::string("no font in ") + TILEFALL_FONT_DIR + "; text will not be drawn");
+    return c;
   }
-  FontFile("DejaVuSans-Bold.ttf", boldPath_);
-  if (!FontFile("NotoSansCJK-subset.otf", fallbackPath_))
-    Log::Warning("no CJK font found; Chinese text shows missing glyphs");
+  FontFile("DejaVuSans-Bold.ttf", c.bold);
+  if (!FontFile("NotoSansCJK-subset.otf", c.fallback))
+    c.warnings.push_back("no CJK font found; Chinese text shows missing glyphs");
 #endif
+  return c;
+}
+
+// fontconfig reads and caches its whole configuration on first use (tens of milliseconds), so a
+// window start looks the fonts up on a worker while the window opens; the first label waits for it.
+struct PendingFonts {
+#ifndef __EMSCRIPTEN__
+  std::future<FontChoice> lookup;
+#endif
+  bool taken = false;
+  ~PendingFonts() {
+#if !defined(__EMSCRIPTEN__) && !defined(TILEFALL_NO_FONTCONFIG)
+    // Looked up but never used: fontconfig's caches still go at exit.
+    if (lookup.valid() && lookup.get().fontconfigStarted) FcFini();
+#endif
+  }
+};
+
+PendingFonts& Pending() {
+  static PendingFonts pending;
+  return pending;
+}
+
+}  // namespace
+
+void FontLibrary::Prepare() {
+#ifndef __EMSCRIPTEN__
+  PendingFonts& p = Pending();
+  if (p.taken || p.lookup.valid()) return;
+  p.lookup = std::async(std::launch::async, FindFonts);
+#endif
+}
+
+FontLibrary::FontLibrary() {
+  PendingFonts& p = Pending();
+  p.taken = true;
+  FontChoice c;
+#ifndef __EMSCRIPTEN__
+  if (p.lookup.valid()) c = p.lookup.get();
+  else c = FindFonts();
+#else
+  c = FindFonts();
+#endif
+  fontconfigStarted_ = c.fontconfigStarted;
+  for (const auto& e : c.errors) Log::Error(e);
+  for (const auto& w : c.warnings) Log::Warning(w);
+  if (c.primary.empty()) return;
+  primaryPath_ = std::move(c.primary);
+  boldPath_ = std::move(c.bold);
+  fallbackPath_ = std::move(c.fallback);
+  primaryIndex_ = c.primaryIndex;
+  boldIndex_ = c.boldIndex;
+  fallbackIndex_ = c.fallbackIndex;
   if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
   else Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
 }
@@ -232,7 +301,7 @@ FontLibrary::~FontLibrary() {
   if (ttfReady_) TTF_Quit();
 #ifndef TILEFALL_NO_FONTCONFIG
   // At exit: fontconfig's caches go too (leak checkers report them otherwise).
-  FcFini();
+  if (fontconfigStarted_) FcFini();
 #endif
 }
 

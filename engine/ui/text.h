@@ -31,6 +31,9 @@ std::string StripRichText(const std::string& markup);
 // the first one lacks. Opened lazily, one TTF_Font per face and pixel size.
 class FontLibrary {
  public:
+  // Starts looking the fonts up on a worker thread (once; no thread in the browser), so that the
+  // first Get() only waits for what is left of it.
+  static void Prepare();
   static FontLibrary& Get();
   bool ok() const { return !primaryPath_.empty(); }
   // face 0 = primary, 1 = fallback.
@@ -51,7 +54,7 @@ class FontLibrary {
   std::string primaryPath_, boldPath_, fallbackPath_;
   int primaryIndex_ = 0, boldIndex_ = 0, fallbackIndex_ = 0;
   std::vector<Entry> fonts_;
-  bool ttfReady_ = false;
+  bool ttfReady_ = false, fontconfigStarted_ = false;
 };
 
 enum class HorizontalWrapMode { Wrap, Overflow };

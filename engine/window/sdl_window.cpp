@@ -206,6 +206,10 @@ void SdlWindow::OnEndOfFrame() {
   // Nor is a window's first picture an empty one: a start scene that hands over to another
   // before it draws leaves the window as it opened until there is something to show.
   if (current_.empty() && presented_ == 0) {
+    // The hand-over takes a frame or two, which are not waited for: the first picture comes
+    // as soon as it can. A start that stays empty longer is paced as usual, not spun.
+    if (emptyStartFrames_++ < kUnpacedEmptyFrames)
+      if (Engine* e = Engine::TryGet()) e->frameClock().SkipNextWait();
     PumpEvents();
     return;
   }

@@ -87,6 +87,9 @@ class SdlWindow : public Renderer, public Window {
   bool fingerMode_ = false;
   int fingers_ = 0;
   int64_t presented_ = 0;
+  // Empty frames before the first picture, the first few of which the frame clock does not wait for.
+  int emptyStartFrames_ = 0;
+  static constexpr int kUnpacedEmptyFrames = 4;
   bool dirty_ = true;  // the window needs drawing whatever was submitted
   Color lastClear_;
   bool ownsVideo_ = false;

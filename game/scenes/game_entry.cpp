@@ -1,5 +1,9 @@
 #include "game/scenes/game_entry.h"
 
+#include "game/board/background_theme.h"
+#include "game/board/mahjong.h"
+#include "game/persistence/save_file.h"
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "game/app/app.h"
@@ -122,6 +126,41 @@ void ShutdownGame() {
   if (SceneElementManager::HasInstance()) SceneElementManager::Instance().ClearElements();
   GameConfig::Unload();
   LogSwitcher::Unload();
+}
+
+}  // namespace tf
+
+namespace tf {
+
+std::vector<std::string> LevelStartPictures(const std::string& savePath) {
+  int tiles = 1, background = 1;
+  SaveFile::ReadResult save = SaveFile::Read(savePath);
+  if (save.status == SaveFile::ReadResult::Ok) {
+    try {
+      GameData g = GameDataManager::ParseGameData(save.text);
+      if (g.themeIndex > 0) tiles = g.themeIndex;
+      if (g.themeBGIndex > 0) background = g.themeBGIndex;
+    } catch (const std::exception&) {
+    }
+  }
+  std::vector<std::string> out;
+  const std::string dir = BackGroundTheme::Folder(background);
+  for (const char* part : {"BG", "Cover", "Center", "left_top", "left_bottom", "right_top", "right_bottom"})
+    out.push_back(dir + part);
+  // One picture of each atlas the board and its bars draw from stands for the atlas (the
+  // resources skip those made of pages).
+  out.push_back(Mahjong::FacePath(MahjongTypes::wan, 1, tiles));
+  out.push_back(Mahjong::BackPath(MahjongTypes::wan, tiles));
+  out.push_back("Textures/Mahjong/Number/1");
+  out.push_back("Textures/LevelUI/top_bar");
+  // The ready dialog's visible pictures (Dialogs/ReadyDialog).
+  for (const char* p : {"Textures/Dialogs/panel", "Textures/Dialogs/title_ribbon", "Textures/Dialogs/button_green"})
+    out.push_back(p);
+  return out;
+}
+
+void PrefetchLevelStart(eng::Engine& engine) {
+  if (auto* res = engine.Service<eng::Resources>()) res->Prefetch(LevelStartPictures(GameDataManager::FilePath()));
 }
 
 }  // namespace tf

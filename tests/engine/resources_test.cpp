@@ -233,3 +233,82 @@ TEST_F(ResourcesTest, TemplatesBuildUnderTheGivenParentOrTheActiveScene) {
   EXPECT_EQ(res.Instantiate("Dialogs/Broken", canvas), nullptr);
   EXPECT_TRUE(log.Contains("Dialogs/Broken"));
 }
+
+namespace {
+// An 8 x 6 picture whose texels all hold `shade`.
+void ShadedPng(const std::string& file, uint8_t shade) {
+  eng::Image img{8, 6, std::vector<uint8_t>(8 * 6 * 4, shade)};
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  ASSERT_TRUE(img.SavePng(file));
+}
+}  // namespace
+
+TEST_F(ResourcesTest, PrefetchedPicturesAreDecodedOnceAndTakenByTheirFirstTexture) {
+  ShadedPng(root + "/Textures/bg.png", 10);
+  ShadedPng(root + "/Textures/cover.png", 20);
+  res.Prefetch({"Textures/bg", "Textures/cover", "Textures/missing"});
+  EXPECT_EQ(res.UntakenPrefetches(), 2u) << "a missing picture is not prefetched";
+  res.Prefetch({"Textures/bg"});
+  EXPECT_EQ(res.UntakenPrefetches(), 2u) << "nor one asked for already";
+  res.WaitForPrefetches();
+  // Changed on disk after the decode: what is drawn shows whether it was decoded again.
+  ShadedPng(root + "/Textures/bg.png", 99);
+  ShadedPng(root + "/Textures/cover.png", 99);
+
+  auto bg = res.LoadTexture("Textures/bg");
+  ASSERT_NE(bg, nullptr);
+  ASSERT_TRUE(bg->EnsurePixels());
+  EXPECT_EQ(bg->image.at(3, 3)[0], 10) << "the prefetched pixels, not a second decode";
+  // A part takes the whole file's decode and cuts it.
+  auto cover = res.LoadTexturePart("Textures/cover", eng::RectI{1, 1, 4, 3});
+  ASSERT_NE(cover, nullptr);
+  ASSERT_TRUE(cover->EnsurePixels());
+  EXPECT_EQ(cover->image.rgba.size(), 4u * 3 * 4);
+  EXPECT_EQ(cover->image.at(0, 0)[0], 20);
+  EXPECT_EQ(res.UntakenPrefetches(), 0u);
+  // Only the first texture of a file takes it over; the next one decodes what is there now.
+  auto coverWhole = res.LoadTexture("Textures/cover");
+  ASSERT_TRUE(coverWhole->EnsurePixels());
+  EXPECT_EQ(coverWhole->image.at(0, 0)[0], 99);
+  // Pictures in the cache already are not decoded again ahead.
+  res.Prefetch({"Textures/bg"});
+  EXPECT_EQ(res.UntakenPrefetches(), 0u);
+}
+
+TEST_F(ResourcesTest, APrefetchThatFailsWarnsAsADrawnPictureDoesAndNothingWaitsForever) {
+  // A header that reads, with its pixel data broken: the texture is made, its pixels are not.
+  Png("Textures/good", 8, 6);
+  std::string bytes = tftest::ReadFileBytes(root + "/Textures/good.png");
+  size_t data = bytes.find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  for (size_t i = data + 4; i < data + 12 && i < bytes.size(); ++i) bytes[i] = 'x';
+  Asset("Textures/torn.png", bytes);
+  Asset("Textures/garbage.png", "\x89PNG\r\n\x1a\n garbage");
+  res.Prefetch({"Textures/torn", "Textures/garbage"});
+  {
+    tftest::LogCapture log;
+    auto torn = res.LoadTexture("Textures/torn");
+    ASSERT_NE(torn, nullptr) << "the header is whole";
+    EXPECT_FALSE(torn->EnsurePixels());
+    EXPECT_FALSE(torn->EnsurePixels());
+    ASSERT_EQ(log.lines.size(), 2u) << "the decoder's warning and the texture's, once, as without a prefetch";
+    EXPECT_NE(log.lines[0].find("torn.png' is not a readable PNG"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[1].find("could not be read"), std::string::npos) << log.lines[1];
+  }
+  {
+    tftest::LogCapture log;
+    EXPECT_EQ(res.LoadTexture("Textures/garbage"), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("is not a readable PNG"), std::string::npos) << log.lines[0];
+  }
+  EXPECT_EQ(res.UntakenPrefetches(), 0u);
+  // What nobody loads is let go of.
+  Png("Textures/unused", 4, 4);
+  res.Prefetch({"Textures/unused"});
+  EXPECT_EQ(res.UntakenPrefetches(), 1u);
+  res.DropPrefetches();
+  EXPECT_EQ(res.UntakenPrefetches(), 0u);
+  res.Prefetch({"Textures/unused"});
+  res.ClearCache();
+  EXPECT_EQ(res.UntakenPrefetches(), 0u);
+}

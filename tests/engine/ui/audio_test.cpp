@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/test_dirs.h"
 #include "support/harness.h"
 
 using namespace eng;
@@ -112,4 +113,52 @@ TEST(Audio, SourcesOwnTheirVoices) {
   EXPECT_TRUE(source->Play());
   source->gameObject()->SetActive(false);
   EXPECT_FALSE(source->isPlaying());
+}
+
+// A window start opens the device once its first picture is up: until then nothing waits for
+// it and nothing plays; the music asked for meanwhile starts when it opens.
+TEST(Audio, ADeferredDeviceOpensWhenAskedAndStartsTheMusicWantedMeanwhile) {
+  tf::test::TempDir dir;
+  std::string file = dir.path() + "/theme.wav";
+  ASSERT_TRUE(synth::WriteWav(file, synth::Tone(220, 2000)));
+  bool pictureUp = false;
+  AudioService::Options o;
+  o.driver = "dummy";
+  o.openWhen = [&] { return pictureUp; };
+  AudioService audio(nullptr, o);
+  EXPECT_TRUE(audio.opening());
+  EXPECT_FALSE(audio.available());
+  EXPECT_FALSE(audio.PlaySound(file)) << "a sound before the device is open is dropped";
+  EXPECT_FALSE(audio.PlayMusic(dir.path() + "/first.wav"));
+  EXPECT_FALSE(audio.PlayMusic(file, true));
+  EXPECT_EQ(audio.currentMusic(), file) << "the last music asked for is the one kept";
+  EXPECT_FALSE(audio.RegisterClip("beep", synth::EncodeWav(synth::Tone(440, 500))));
+  audio.SetMusicVolume(0.5f);
+  audio.OnEndOfFrame();
+  EXPECT_TRUE(audio.opening()) << "no picture yet";
+  pictureUp = true;
+  audio.OnEndOfFrame();
+  EXPECT_FALSE(audio.opening());
+  if (!audio.available()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  EXPECT_TRUE(audio.isMusicPlaying());
+  EXPECT_EQ(audio.musicVolume(), 0.5f);
+  EXPECT_TRUE(audio.PlaySound("beep")) << "a clip registered while waiting is playable";
+}
+
+// Without any device the deferred open fails as an immediate one does: a clear warning, then
+// silence; and a start whose picture never comes still opens it after a while.
+TEST(Audio, ADeferredDeviceThatCannotOpenWarnsOnceAndStaysSilent) {
+  AudioService::Options o;
+  o.driver = "no-such-driver";
+  o.openWhen = [] { return false; };
+  AudioService audio(nullptr, o);
+  EXPECT_FALSE(audio.PlayMusic("Audio/none"));
+  tftest::LogCapture log;
+  for (int i = 0; i < AudioService::kMaxDeferredFrames && audio.opening(); ++i) audio.OnEndOfFrame();
+  EXPECT_FALSE(audio.opening());
+  EXPECT_FALSE(audio.available());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("sound is off"), std::string::npos) << log.lines[0];
+  EXPECT_FALSE(audio.PlaySound("Audio/none"));
+  EXPECT_FALSE(audio.isMusicPlaying());
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/test_dirs.h"
 #include "engine/ui/text.h"
 #include "game/app/app.h"
 #include "game/board/board.h"
@@ -11,6 +16,7 @@
 #include "game/level_ui/level_dialog.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/persistence/player_data_storage.h"
+#include "engine/resources/resources.h"
 #include "game/scenes/game_entry.h"
 #include "support/harness.h"
 
@@ -88,4 +94,33 @@ TEST(StartForwardTest, AWinIsRecordedAndARestartResumesAtTheNextLevel) {
   ASSERT_TRUE(h.StepUntil([] { return eng::Object::FindObjectOfType<tf::LevelManager>() != nullptr; }, 3.0));
   EXPECT_EQ(eng::Object::FindObjectOfType<tf::LevelManager>()->choice.level, 2);
   EXPECT_EQ(tf::App::Instance().GameStatic.PassLevelNum, 1);
+}
+
+// A level start decodes its first pictures ahead, in the player's themes; every one of them
+// is one the level loads at once, so none is decoded for nothing.
+TEST(StartForwardTest, LevelStartPicturesAreTheOnesTheLevelLoadsInThePlayersThemes) {
+  tf::test::Harness h;
+  const std::string save = tf::GameDataManager::FilePath();
+  auto pictures = tf::LevelStartPictures(save);
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(pictures.front(), "Textures/GameBG/Theme_1/BG") << "no save: the first themes";
+  {
+    std::ofstream(save) << R"({"themeIndex": 2, "themeBGIndex": 3})";
+  }
+  pictures = tf::LevelStartPictures(save);
+  EXPECT_EQ(pictures.front(), "Textures/GameBG/Theme_3/BG");
+  EXPECT_NE(std::find(pictures.begin(), pictures.end(), "Textures/Mahjong/theme_2/wan_1"), pictures.end());
+  {
+    std::ofstream(save) << "not a save";
+  }
+  EXPECT_EQ(tf::LevelStartPictures(save).front(), "Textures/GameBG/Theme_1/BG") << "a broken save: the first themes";
+  EXPECT_EQ(tftest::ReadFileBytes(save), "not a save") << "read without touching it";
+  std::filesystem::remove(save);
+
+  auto& res = *h.engine().Service<eng::Resources>();
+  tf::PrefetchLevelStart(h.engine());
+  EXPECT_GE(res.UntakenPrefetches(), 8u);
+  ASSERT_TRUE(tf::StartGame(h.engine(), "Russion", tf::LevelChoice::Number(12)));
+  h.Step(3);
+  EXPECT_EQ(res.UntakenPrefetches(), 0u) << "the level's first frames load every picture asked for ahead";
 }
