@@ -244,10 +244,10 @@ void PendingImage::Set(Image img) {
   ready_.notify_all();
 }
 
-Image PendingImage::Take() {
+const Image& PendingImage::Wait() {
   std::unique_lock lock(mu_);
   ready_.wait(lock, [this] { return done_; });
-  return std::move(image_);
+  return image_;
 }
 
 bool Texture::EnsurePixels() const {
@@ -261,19 +261,22 @@ bool Texture::EnsurePixels() const {
     image.rgba = std::move(page.rgba);
     return true;
   }
-  Image again;
-  if (pending) {
-    again = pending->Take();
-    pending.reset();
-  }
+  std::shared_ptr<PendingImage> ahead = pending.lock();
+  const Image* decoded = ahead ? &ahead->Wait() : nullptr;
   // No decode ahead, or it failed: decoding here says why, as it always has.
-  if (again.empty() && !file.empty()) again = Image::LoadPng(file);
-  if (part.w > 0 && again.width >= part.x + part.w && again.height >= part.y + part.h) {
+  Image again;
+  if ((!decoded || decoded->empty()) && !file.empty()) {
+    again = Image::LoadPng(file);
+    decoded = &again;
+  }
+  if (part.w > 0 && decoded && decoded->width >= part.x + part.w && decoded->height >= part.y + part.h) {
     // Only the part stays; the whole picture goes as soon as it is cut.
     Image cut{part.w, part.h, std::vector<uint8_t>((size_t)part.w * part.h * 4)};
     for (int y = 0; y < part.h; ++y)
-      std::copy_n(again.at(part.x, part.y + y), (size_t)part.w * 4, cut.at(0, y));
+      std::copy_n(decoded->at(part.x, part.y + y), (size_t)part.w * 4, cut.at(0, y));
     again = std::move(cut);
+  } else if (decoded && decoded != &again) {
+    again = *decoded;  // the decode ahead stays for other textures of the file
   }
   if (again.width != image.width || again.height != image.height) {
     Log::Warning("texture '" + path + "' could not be read from '" + file + "'");

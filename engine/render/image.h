@@ -33,8 +33,8 @@ struct RectI {
 class PendingImage {
  public:
   void Set(Image img);
-  // Waits for the decode; an empty image when it failed. The pixels move out: call once.
-  Image Take();
+  // Waits for the decode; an empty image when it failed.
+  const Image& Wait();
 
  private:
   std::mutex mu_;
@@ -54,8 +54,9 @@ struct Texture {
   std::string path;      // resource path it was loaded from, if any
   std::string file;      // the PNG the pixels were decoded from, if any
   RectI part;            // the part of `file` it holds, when not the whole (w == 0)
-  // The whole file being decoded ahead (a prefetch); EnsurePixels takes it instead of decoding.
-  mutable std::shared_ptr<PendingImage> pending;
+  // The whole file being decoded ahead (a prefetch), while the resources keep it; EnsurePixels
+  // uses it instead of decoding.
+  std::weak_ptr<PendingImage> pending;
   // A page of pictures put together at run time: each piece is a PNG placed at its rectangle,
   // framed by its own edge pixels repeated kPiecePad times outward (so filtering at its edge
   // reads what it would read alone); the rest is clear. Read again from the files when needed.

@@ -228,6 +228,7 @@ SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   // The window's renderer holds the picture now; a screenshot reads the file again.
   if (releaseSources_) t.ReleasePixels();
+  ++uploadChanges_;
   auto& slot = cache_[t.id] = std::move(e);
   return &slot;
 }
@@ -272,6 +273,7 @@ void SdlCanvas::Sweep() {
     if (it->second.alive.expired()) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = cache_.erase(it);
+      ++uploadChanges_;
     } else {
       ++it;
     }

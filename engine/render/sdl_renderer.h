@@ -81,6 +81,8 @@ class SdlCanvas {
   // Texel bytes (width × height × 4) of the textures uploaded now, the kept picture's included.
   size_t uploadedBytes() const;
   SDL_Renderer* sdl() const { return renderer_; }
+  // Counts uploads made and dropped, so a caller sees when the set of pictures changed.
+  uint64_t uploadChanges() const { return uploadChanges_; }
   // The cost of the last Draw.
   const DrawStats& stats() const { return stats_; }
 
@@ -133,6 +135,7 @@ class SdlCanvas {
   bool releaseSources_ = false;
   bool uploadsRgba_ = false;  // the renderer takes RGBA bytes natively (GL does)
   uint64_t sweptAtFreed_ = 0;
+  uint64_t uploadChanges_ = 0;
   // The picture of the commands that stayed the same, from the opaque one that covers the
   // screen on: pixels for the own rasteriser, a target texture for a window.
   std::vector<uint64_t> keys_, lastKeys_, cacheKeys_;

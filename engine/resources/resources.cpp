@@ -43,6 +43,10 @@ Resources::Resources(std::string assetRoot) {
 
 Resources::~Resources() { WaitForPrefetches(); }
 
+size_t Resources::UntakenPrefetches() const {
+  return std::count_if(prefetched_.begin(), prefetched_.end(), [](const auto& p) { return !p.second.taken; });
+}
+
 void Resources::WaitForPrefetches() {
   for (auto& t : prefetchWorkers_) t.join();
   prefetchWorkers_.clear();
@@ -74,7 +78,7 @@ void Resources::Prefetch(const std::vector<std::string>& paths) {
     std::error_code ec;
     auto bytes = std::filesystem::file_size(file, ec);
     auto out = std::make_shared<PendingImage>();
-    prefetched_[file] = out;
+    prefetched_[file] = Prefetched{out};
     queue->jobs.push_back({file, out, ec ? 0 : bytes});
   }
   if (queue->jobs.empty()) return;
@@ -171,10 +175,10 @@ TexturePtr Resources::LoadTexturePart(const std::string& path, RectI part) {
     // never decoded, and a window's renderer lets the pixels go once it has them.
     result = Texture::FromFile(file, path, whole ? RectI{} : part);
     if (!result) Log::Warning("image: '" + file + "' is not a readable PNG" + (whole ? "" : " or the part is empty"));
-    // A decode started ahead is taken over by the first texture of its file.
+    // A decode started ahead serves every texture of its file while it is held.
     if (auto ahead = prefetched_.find(file); ahead != prefetched_.end()) {
-      if (result) result->pending = std::move(ahead->second);
-      prefetched_.erase(ahead);
+      if (result) result->pending = ahead->second.image;
+      ahead->second.taken = true;
     }
   }
   // Misses are remembered too, so a missing texture drawn every frame warns once.

@@ -46,16 +46,17 @@ class Resources {
   // draw waits for what is not done yet instead of decoding one picture after another. Paths
   // are as LoadSprite takes them: a picture packed in an atlas stands for its atlas (an atlas
   // made of pages is skipped: its pictures are read one by one as they are placed). Missing
-  // pictures, ones already loaded and ones already asked for are skipped. The first LoadTexture
-  // or LoadTexturePart of a file takes its decode over; one nobody takes is held until
-  // DropPrefetches or ClearCache. Only the decoding leaves the calling thread: nothing else of
+  // pictures, ones already loaded and ones already asked for are skipped. Textures of a file
+  // loaded (LoadTexture, LoadTexturePart) while its decode is held use it instead of decoding;
+  // decodes are held until DropPrefetches or ClearCache (the engine drops them a few frames into
+  // a start), and a texture drawn after that decodes as usual. Only the decoding leaves the calling thread: nothing else of
   // the cache is touched by the workers, and no GPU upload happens there. (No threads in the
   // browser: nothing is prefetched there.)
   void Prefetch(const std::vector<std::string>& paths);
-  // Lets go of the prefetched pictures that no load has taken.
+  // Lets go of the decodes held.
   void DropPrefetches() { prefetched_.clear(); }
-  // Prefetched pictures not taken yet, for tests.
-  size_t UntakenPrefetches() const { return prefetched_.size(); }
+  // Prefetched pictures held that no texture has been loaded from, for tests.
+  size_t UntakenPrefetches() const;
   // Waits until every decode started so far is done (tests; the destructor does it too).
   void WaitForPrefetches();
   // The texels of `part` alone (clamped to the picture), for a picture of which only that part
@@ -124,7 +125,11 @@ class Resources {
   SpritePtr PageSprite(const AtlasIndex::Place& at, const std::string& path, float pivotX, float pivotY);
   std::map<std::string, Page> pages_;
   std::map<std::string, CachedTexture> textures_;
-  std::map<std::string, std::shared_ptr<PendingImage>> prefetched_;  // by file
+  struct Prefetched {
+    std::shared_ptr<PendingImage> image;
+    bool taken = false;
+  };
+  std::map<std::string, Prefetched> prefetched_;  // by file
   std::vector<std::thread> prefetchWorkers_;
   uint64_t textureUses_ = 0;
   size_t idleTextureBudget_ = kDefaultIdleTextureBudget;

@@ -330,8 +330,11 @@ TTF_Font* FontLibrary::Font(int face, int px, bool bold) {
 }
 
 int FontLibrary::FaceFor(uint32_t cp, int px) {
+  // Every face has ASCII: asking the regular one would open it at this size for nothing when
+  // the text is bold.
+  if (cp < 0x80) return 0;
   TTF_Font* p = Font(0, px, false);
-  if (!p || cp < 0x80 || TTF_GlyphIsProvided32(p, cp)) return 0;
+  if (!p || TTF_GlyphIsProvided32(p, cp)) return 0;
   if (fallbackPath_.empty()) return 0;
   TTF_Font* f = Font(1, px, false);
   return f && TTF_GlyphIsProvided32(f, cp) ? 1 : 0;

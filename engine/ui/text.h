@@ -42,6 +42,8 @@ class FontLibrary {
   int FaceFor(uint32_t codepoint, int pixelSize);
   const std::string& primaryPath() const { return primaryPath_; }
   const std::string& fallbackPath() const { return fallbackPath_; }
+  // Fonts open now: each face, size and weight is one, with its tables and glyph cache.
+  size_t openFonts() const { return fonts_.size(); }
   ~FontLibrary();
 
  private:

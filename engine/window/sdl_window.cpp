@@ -1,5 +1,9 @@
 #include "engine/window/sdl_window.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -230,6 +234,14 @@ void SdlWindow::OnEndOfFrame() {
     current_.Clear();
     // Pictures let go of while the board stands still give back their uploads too.
     if (canvas_) canvas_->SweepIfFreed();
+    // Once the picture stands still after pictures came or went, the heap freed on the way
+    // (decoded pixels, copies made for uploading, the last scene) goes back to the system.
+    if (canvas_ && canvas_->uploadChanges() != trimmedAt_) {
+      trimmedAt_ = canvas_->uploadChanges();
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
+    }
   } else {
     DrawFrame();
     Present();

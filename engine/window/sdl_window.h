@@ -87,6 +87,7 @@ class SdlWindow : public Renderer, public Window {
   bool fingerMode_ = false;
   int fingers_ = 0;
   int64_t presented_ = 0;
+  uint64_t trimmedAt_ = 0;  // the canvas's upload changes when freed memory was last given back
   // Empty frames before the first picture, the first few of which the frame clock does not wait for.
   int emptyStartFrames_ = 0;
   static constexpr int kUnpacedEmptyFrames = 4;

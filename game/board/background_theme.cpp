@@ -58,9 +58,9 @@ bool BackGroundTheme::ShowBackground(const std::string& dir) {
     own->sprite = eng::Sprite::FromTexture(std::move(whole), 0.5f, 0.5f);
     return true;
   }
-  // The middle part the view sees, a fifth of the view wider on every side, in whole texels;
-  // drawn at the same scale and place, it looks just as the whole picture did.
-  constexpr float kMargin = 1.4f;
+  // The middle part the view sees, a twentieth of the view wider on every side, in whole
+  // texels; drawn at the same scale and place, it looks just as the whole picture did.
+  constexpr float kMargin = 1.1f;
   const int w = whole->width(), h = whole->height();
   auto span = [](float seen, float drawn, int texels) {
     return std::min(texels, (int)std::ceil(texels * seen * kMargin / std::fabs(drawn)) + 2);
@@ -82,12 +82,24 @@ void BackGroundTheme::UpdateTheme() {
   Show(Cover, Load(dir + "Cover", 0.5f, 0.5f));
   Show(Center, Load(dir + "Center", 0.5f, 1.f));
   if (!Leaf) return;
-  struct Corner { const char* child; const char* picture; float px, py; };
-  const Corner corners[] = {{"LeftTop", "left_top", 0, 1},
-                            {"LeftBottom", "left_bottom", 0, 0},
-                            {"RightTop", "right_top", 1, 1},
-                            {"RightBottom", "right_bottom", 1, 0}};
-  for (const Corner& c : corners) Show(Leaf->Find(c.child), Load(dir + c.picture, c.px, c.py));
+  for (const Corner& c : kCorners) {
+    eng::Object* part = Leaf->Find(c.child);
+    bool flipX = false, flipY = false;
+    Show(part, CornerSprite(dir, c, flipX, flipY));
+    if (auto* sr = part ? part->GetComponent<eng::SpriteRenderer>() : nullptr) {
+      sr->flipX = flipX;
+      sr->flipY = flipY;
+    }
+  }
+}
+
+eng::SpritePtr BackGroundTheme::CornerSprite(const std::string& dir, const Corner& c, bool& flipX, bool& flipY) {
+  flipX = flipY = false;
+  if (eng::SpritePtr own = Load(dir + c.picture, c.pivotX, c.pivotY)) return own;
+  // Mirrored about the corner's point, the top-left picture hangs from its own top-left.
+  flipX = c.pivotX > 0.5f;
+  flipY = c.pivotY < 0.5f;
+  return Load(dir + "left_top", 0, 1);
 }
 
 }  // namespace tf

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/image.h"
 #include "game/board/board_events.h"
 
 namespace eng {
@@ -30,6 +31,20 @@ class BackGroundTheme : public eng::Component {
   static int CurrentTheme();
   static void Override(int theme) { override_ = theme; }  // 0 follows the player again
   static std::string Folder(int theme) { return "Textures/GameBG/Theme_" + std::to_string(theme) + "/"; }
+  // A frame corner: its child under Leaf, its picture, and the point of the picture it hangs from.
+  struct Corner {
+    const char* child;
+    const char* picture;
+    float pivotX, pivotY;
+  };
+  static constexpr Corner kCorners[] = {{"LeftTop", "left_top", 0, 1},
+                                        {"LeftBottom", "left_bottom", 0, 0},
+                                        {"RightTop", "right_top", 1, 1},
+                                        {"RightBottom", "right_bottom", 1, 0}};
+  // A corner's picture in the theme folder `dir`: its own, or else the top-left one mirrored
+  // (a theme whose corners are mirror images ships that one alone); null when neither exists.
+  // The sprite hangs from the corner's point either way.
+  static eng::SpritePtr CornerSprite(const std::string& dir, const Corner& c, bool& flipX, bool& flipY);
 
   void OnBgThemeChanged(EventParam) { UpdateTheme(); }
 

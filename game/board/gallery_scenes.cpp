@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
+#include "game/board/background_theme.h"
 #include "game/board/mahjong.h"
 
 namespace tf {
@@ -103,12 +104,18 @@ void BuildBackgrounds(eng::Scene& scene) {
     if (!Res()->FindFile(dir + "Cover", {".png"}).empty()) Picture(panel, dir + "Cover", {0, 0}, Vec2{pw, ph}, 1);
     if (auto c = Res()->FindFile(dir + "Center", {".png"}).empty() ? nullptr : Res()->LoadSprite(dir + "Center", 0.5f, 1.f))
       Picture(panel, dir + "Center", {0, ph / 2}, Vec2{pw, c->heightUnits() * scale}, 2, 0.5f, 1.f);
-    struct Corner { const char* name; float px, py, x, y; };
-    const Corner corners[] = {{"left_top", 0, 1, -pw / 2, ph / 2}, {"left_bottom", 0, 0, -pw / 2, -ph / 2},
-                              {"right_top", 1, 1, pw / 2, ph / 2}, {"right_bottom", 1, 0, pw / 2, -ph / 2}};
-    for (const Corner& c : corners)
-      if (auto s = Res()->FindFile(dir + c.name, {".png"}).empty() ? nullptr : Res()->LoadSprite(dir + c.name, c.px, c.py))
-        Picture(panel, dir + c.name, {c.x, c.y}, Vec2{s->widthUnits() * scale, s->heightUnits() * scale}, 3, c.px, c.py);
+    for (const BackGroundTheme::Corner& c : BackGroundTheme::kCorners) {
+      bool flipX = false, flipY = false;
+      eng::SpritePtr s = BackGroundTheme::CornerSprite(dir, c, flipX, flipY);
+      if (!s) continue;
+      Object* o = Object::Create(c.picture, panel);
+      o->localPosition = {(c.pivotX - 0.5f) * pw, (c.pivotY - 0.5f) * ph, 0};
+      auto* sr = o->AddComponent<SpriteRenderer>(s);
+      sr->size = Vec2{s->widthUnits() * scale, s->heightUnits() * scale};
+      sr->sortingOrder = 3;
+      sr->flipX = flipX;
+      sr->flipY = flipY;
+    }
   }
 }
 

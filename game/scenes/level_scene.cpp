@@ -279,9 +279,7 @@ void BuildLevelScene(eng::Scene& scene, const LevelSceneOptions& options, LevelC
   auto* cover = Picture(root, "Cover", bg + "Cover", -90);
   Object* centerStrip = Picture(root, "Center", bg + "Center", -80)->object();
   Object* leaf = Object::Create("Leaf", root);
-  const std::pair<const char*, const char*> corners[] = {
-      {"LeftTop", "left_top"}, {"RightTop", "right_top"}, {"RightBottom", "right_bottom"}, {"LeftBottom", "left_bottom"}};
-  for (auto& [name, file] : corners) Picture(leaf, name, bg + file, -70);
+  for (const BackGroundTheme::Corner& c : BackGroundTheme::kCorners) Picture(leaf, c.child, bg + c.picture, -70);
   // The background follows the player's background theme from here on.
   auto* theme = back->object()->AddComponent<BackGroundTheme>();
   theme->Leaf = leaf;

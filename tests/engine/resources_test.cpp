@@ -243,7 +243,7 @@ void ShadedPng(const std::string& file, uint8_t shade) {
 }
 }  // namespace
 
-TEST_F(ResourcesTest, PrefetchedPicturesAreDecodedOnceAndTakenByTheirFirstTexture) {
+TEST_F(ResourcesTest, PrefetchedPicturesAreDecodedOnceAndServeTheTexturesOfTheirFile) {
   ShadedPng(root + "/Textures/bg.png", 10);
   ShadedPng(root + "/Textures/cover.png", 20);
   res.Prefetch({"Textures/bg", "Textures/cover", "Textures/missing"});
@@ -266,8 +266,12 @@ TEST_F(ResourcesTest, PrefetchedPicturesAreDecodedOnceAndTakenByTheirFirstTextur
   EXPECT_EQ(cover->image.rgba.size(), 4u * 3 * 4);
   EXPECT_EQ(cover->image.at(0, 0)[0], 20);
   EXPECT_EQ(res.UntakenPrefetches(), 0u);
-  // Only the first texture of a file takes it over; the next one decodes what is there now.
+  // The decode serves every texture of its file while it is held; after that they decode.
   auto coverWhole = res.LoadTexture("Textures/cover");
+  ASSERT_TRUE(coverWhole->EnsurePixels());
+  EXPECT_EQ(coverWhole->image.at(0, 0)[0], 20);
+  res.DropPrefetches();
+  ASSERT_TRUE(coverWhole->ReleasePixels());
   ASSERT_TRUE(coverWhole->EnsurePixels());
   EXPECT_EQ(coverWhole->image.at(0, 0)[0], 99);
   // Pictures in the cache already are not decoded again ahead.
@@ -309,6 +313,7 @@ TEST_F(ResourcesTest, APrefetchThatFailsWarnsAsADrawnPictureDoesAndNothingWaitsF
   res.DropPrefetches();
   EXPECT_EQ(res.UntakenPrefetches(), 0u);
   res.Prefetch({"Textures/unused"});
+  EXPECT_EQ(res.UntakenPrefetches(), 1u);
   res.ClearCache();
   EXPECT_EQ(res.UntakenPrefetches(), 0u);
 }

@@ -1,6 +1,7 @@
 // The four background themes behind the board.
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "draw.h"
@@ -106,15 +107,13 @@ void Cloud(cairo_t* cr, double x, double y, double s, RGB c) {
   cairo_fill(cr);
 }
 
+// The top-left corner alone: the game draws the other three as its mirror images, so one
+// picture is held instead of four.
 void Corner(const std::string& root, const std::string& dir, const std::function<void(cairo_t*)>& topLeft,
             int size) {
-  struct C { const char* name; double sx, sy; };
-  for (C c : {C{"left_top", 1, 1}, C{"right_top", -1, 1}, C{"left_bottom", 1, -1}, C{"right_bottom", -1, -1}})
-    Picture(root, dir + c.name, size, size, [&](cairo_t* cr) {
-      cairo_translate(cr, c.sx > 0 ? 0 : size, c.sy > 0 ? 0 : size);
-      cairo_scale(cr, c.sx, c.sy);
-      topLeft(cr);
-    });
+  Picture(root, dir + "left_top", size, size, topLeft);
+  for (const char* mirrored : {"right_top", "left_bottom", "right_bottom"})  // made by older builds
+    std::filesystem::remove(std::filesystem::path(root) / "Textures" / (dir + mirrored + ".png"));
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ static int BackgroundSheet(const std::string& root, const std::string& out) {
   for (int t = 1; t <= 4; ++t) {
     std::string dir = root + "/Textures/GameBG/Theme_" + std::to_string(t) + "/";
     double ox = pad + (t - 1) * (w + pad), oy = pad;
-    auto put = [&](const std::string& name, double px, double py, double ax, double ay, bool stretch) {
+    // A corner without a picture of its own is the top-left one mirrored, as the game draws it.
+    auto put = [&](const std::string& name, double px, double py, double ax, double ay, bool stretch, double mx = 1,
+                   double my = 1) {
       if (!fs::exists(dir + name + ".png")) return;
       cairo_surface_t* s = cairo_image_surface_create_from_png((dir + name + ".png").c_str());
       double iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);
@@ -80,7 +82,8 @@ static int BackgroundSheet(const std::string& root, const std::string& out) {
       cairo_rectangle(cr, ox, oy, w, h);
       cairo_clip(cr);
       cairo_translate(cr, ox + px - ax * iw * sx, oy + py - ay * ih * sy);
-      cairo_scale(cr, sx, sy);
+      cairo_translate(cr, mx < 0 ? iw * sx : 0, my < 0 ? ih * sy : 0);
+      cairo_scale(cr, sx * mx, sy * my);
       cairo_set_source_surface(cr, s, 0, 0);
       cairo_paint(cr);
       cairo_restore(cr);
@@ -90,9 +93,11 @@ static int BackgroundSheet(const std::string& root, const std::string& out) {
     put("Cover", 0, 0, 0, 0, true);
     put("Center", w / 2.0, 0, 0.5, 0, true);
     put("left_top", 0, 0, 0, 0, false);
-    put("right_top", w, 0, 1, 0, false);
-    put("left_bottom", 0, h, 0, 1, false);
-    put("right_bottom", w, h, 1, 1, false);
+    for (auto [name, px, py, mx, my] : {std::tuple{"right_top", w, 0, -1, 1}, {"left_bottom", 0, h, 1, -1},
+                                        {"right_bottom", w, h, -1, -1}}) {
+      if (fs::exists(dir + name + ".png")) put(name, px, py, px > 0, py > 0, false);
+      else put("left_top", px, py, px > 0, py > 0, false, mx, my);
+    }
   }
   cairo_destroy(cr);
   cairo_surface_write_to_png(sheet, out.c_str());

@@ -61,6 +61,12 @@ TEST(TextLabel, DrawsLatinAndCjkWithTheFallbackFont) {
   ASSERT_FALSE(fonts.fallbackPath().empty()) << "a CJK font (fonts-noto-cjk) is needed";
   EXPECT_EQ(fonts.FaceFor('T', 20), 0);
   EXPECT_EQ(fonts.FaceFor(0x65B9 /* 方 */, 20), 1);
+  // Plain ASCII needs no look at the faces: bold text at a new size opens its bold font alone.
+  const size_t open = fonts.openFonts();
+  EXPECT_EQ(fonts.FaceFor('W', 97), 0);
+  EXPECT_EQ(fonts.openFonts(), open);
+  ASSERT_NE(fonts.Font(0, 97, true), nullptr);
+  EXPECT_EQ(fonts.openFonts(), open + 1);
 
   tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();

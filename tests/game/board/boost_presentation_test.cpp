@@ -65,11 +65,20 @@ TEST_F(Presentation, BackgroundFollowsTheThemeAndHidesWhatItLacks) {
   EXPECT_TRUE(b.cover->activeSelf());
   EXPECT_TRUE(b.center->activeSelf());
   for (auto* c : b.corners) EXPECT_TRUE(c->activeSelf()) << c->name();
-  // The top-right corner hangs from its top-right point.
-  auto* rt = b.theme->Leaf->Find("RightTop")->GetComponent<eng::SpriteRenderer>();
-  ASSERT_TRUE(rt && rt->sprite);
-  EXPECT_FLOAT_EQ(rt->sprite->pivotX, 1.f);
-  EXPECT_FLOAT_EQ(rt->sprite->pivotY, 1.f);
+  // Theme 1 ships its top-left corner alone; the others are it, mirrored about their own
+  // corner of the screen, so each hangs from its outer point.
+  struct Want { const char* child; bool flipX, flipY; };
+  for (Want w : {Want{"LeftTop", false, false}, {"RightTop", true, false}, {"LeftBottom", false, true},
+                 {"RightBottom", true, true}}) {
+    SCOPED_TRACE(w.child);
+    auto* sr = b.theme->Leaf->Find(w.child)->GetComponent<eng::SpriteRenderer>();
+    ASSERT_TRUE(sr && sr->sprite);
+    EXPECT_EQ(sr->sprite->path, BackGroundTheme::Folder(1) + "left_top");
+    EXPECT_FLOAT_EQ(sr->sprite->pivotX, 0.f);
+    EXPECT_FLOAT_EQ(sr->sprite->pivotY, 1.f);
+    EXPECT_EQ(sr->flipX, w.flipX);
+    EXPECT_EQ(sr->flipY, w.flipY);
+  }
   eng::SpritePtr first = b.bg();
 
   // Theme 2 has a background and a centre strip only.
