@@ -48,20 +48,23 @@ void BackGroundTheme::FitToView(eng::Vec2 view) {
 bool BackGroundTheme::ShowBackground(const std::string& dir) {
   const std::string path = dir + "BG";
   eng::Resources* res = eng::TryRes();
-  if (!res || res->FindFile(path, {".png"}).empty()) return false;
+  const std::string file = res ? res->FindFile(path, {".png"}) : std::string();
+  if (file.empty()) return false;
   auto* own = GetComponent<eng::SpriteRenderer>();
   if (!own) own = object()->AddComponent<eng::SpriteRenderer>();
   if (!pictureSize_ && own->size) pictureSize_ = own->size;
-  eng::TexturePtr whole = res->LoadTexture(path);  // its size; decoded only if drawn
-  if (!whole) return false;
   if (!pictureSize_ || view_.x <= 0 || view_.y <= 0 || pictureSize_->x == 0 || pictureSize_->y == 0) {
+    eng::TexturePtr whole = res->LoadTexture(path);
+    if (!whole) return false;
     own->sprite = eng::Sprite::FromTexture(std::move(whole), 0.5f, 0.5f);
     return true;
   }
+  // The size from the header alone: only the part is drawn, so no texture of the whole is made.
+  int w = 0, h = 0;
+  if (!eng::Image::ReadPngSize(file, w, h)) return false;
   // The middle part the view sees, a twentieth of the view wider on every side, in whole
   // texels; drawn at the same scale and place, it looks just as the whole picture did.
   constexpr float kMargin = 1.1f;
-  const int w = whole->width(), h = whole->height();
   auto span = [](float seen, float drawn, int texels) {
     return std::min(texels, (int)std::ceil(texels * seen * kMargin / std::fabs(drawn)) + 2);
   };
@@ -71,6 +74,10 @@ bool BackGroundTheme::ShowBackground(const std::string& dir) {
   if (!part) return false;
   // The pivot stays on the whole picture's middle (rows run top to bottom, the pivot from the
   // bottom).
+  // The whole picture shown until now (the scene's first) is not drawn again: its pixels would
+  // only wait in the cache.
+  if (own->sprite && own->sprite->texture && own->sprite->texture->file == file && own->sprite->texture->part.w == 0)
+    own->sprite->texture->ReleasePixels();
   own->sprite = eng::Sprite::FromTexture(std::move(part), (w * 0.5f - x0) / cw, ((y0 + ch) - h * 0.5f) / ch);
   own->size = eng::Vec2{pictureSize_->x * cw / w, pictureSize_->y * ch / h};
   return true;
