@@ -88,6 +88,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.engine.assetDir.empty()) opt.engine.assetDir = FindAssetDir();
+#ifdef __EMSCRIPTEN__
+  // The page writes the whole data directory back to the browser's database after every save:
+  // the log, which changes all the time, stays in memory (/tmp) and out of the player's storage.
+  if (opt.engine.logDir.empty()) opt.engine.logDir = "/tmp";
+  if (!opt.engine.dataDir.empty()) {
+    // Logs that earlier versions kept with the saves.
+    std::error_code ec;
+    for (const char* old : {"/tilefall.log", "/tilefall.log.1"}) std::filesystem::remove(opt.engine.dataDir + old, ec);
+  }
+#endif
   // Autoplay boots an engine of its own for every game.
   if (opt.autoplay) return tf::autoplay::RunAutoplayCommand(opt, opt.engine.assetDir, stdout, stderr);
 

@@ -24,9 +24,9 @@ namespace eng {
 namespace {
 
 // The log is appended to on every start; one old generation is kept so it cannot grow forever.
-void OpenLogFile(const std::string& dataDir) {
+void OpenLogFile(const std::string& dir) {
   constexpr std::uintmax_t kMaxLogBytes = 2u << 20;
-  std::string path = dataDir + "/tilefall.log";
+  std::string path = dir + "/tilefall.log";
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxLogBytes) std::rename(path.c_str(), (path + ".1").c_str());
@@ -62,8 +62,17 @@ std::unique_ptr<Engine> CreateEngine(const EngineOptions& options) {
   // A window start finds its fonts while the window and its renderer open.
   if (!opt.headless) ui::FontLibrary::Prepare();
   if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
-  if (EnsureDirectory(opt.dataDir)) OpenLogFile(opt.dataDir);
-  else Log::Error("log: the data directory '" + opt.dataDir + "' is not usable; this session keeps no log file and saves nothing");
+  const bool dataUsable = EnsureDirectory(opt.dataDir);
+  if (!dataUsable)
+    Log::Error("log: the data directory '" + opt.dataDir + "' is not usable; this session saves nothing" +
+               (opt.logDir.empty() ? " and keeps no log file" : ""));
+  if (opt.logDir.empty()) {
+    if (dataUsable) OpenLogFile(opt.dataDir);
+  } else if (EnsureDirectory(opt.logDir)) {
+    OpenLogFile(opt.logDir);
+  } else {
+    Log::Error("log: the log directory '" + opt.logDir + "' is not usable; this session keeps no log file");
+  }
 
   auto engine = std::make_unique<Engine>(opt);
   // Each area adds its services here, in frame order.

@@ -23,6 +23,7 @@ struct EngineOptions {
   double fixedDelta = 1.0 / 60.0;
   std::string dataDir;       // persistent data directory; made when missing
   std::string assetDir;      // root that resource paths are resolved against
+  std::string logDir;        // where tilefall.log is kept; the data directory when empty
   uint32_t seed = 0;
   bool hasSeed = false;
   int windowWidth = 540, windowHeight = 960;

@@ -299,13 +299,17 @@ bool Texture::EnsurePixels() const {
   return true;
 }
 
+void Sprite::SetPath(const std::string& p) {
+  path = p;
+  auto slash = p.rfind('/');
+  name = slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
 std::shared_ptr<Sprite> Sprite::FromTexture(TexturePtr t, float pivotX, float pivotY, float pixelsPerUnit) {
   auto s = std::make_shared<Sprite>();
   if (t) {
     s->region = RectI{0, 0, t->width(), t->height()};
-    s->path = t->path;
-    auto slash = t->path.rfind('/');
-    s->name = slash == std::string::npos ? t->path : t->path.substr(slash + 1);
+    s->SetPath(t->path);
   }
   s->texture = std::move(t);
   s->pivotX = pivotX;

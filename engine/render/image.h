@@ -110,6 +110,8 @@ struct Sprite {
   std::string name;
   // The picture's resource path; the texture's differs when the sprite is cut from an atlas.
   std::string path;
+  // Sets the path, and the name as its last part ("Textures/UI/close" is "close").
+  void SetPath(const std::string& p);
   // The whole texture as one sprite with the given pivot.
   static std::shared_ptr<Sprite> FromTexture(TexturePtr t, float pivotX = 0.5f, float pivotY = 0.5f,
                                              float pixelsPerUnit = 100.f);

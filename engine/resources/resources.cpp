@@ -260,9 +260,7 @@ SpritePtr Resources::PageSprite(const AtlasIndex::Place& at, const std::string& 
 
 SpritePtr Resources::LoadSprite(const std::string& path, float pivotX, float pivotY) {
   auto named = [&path](SpritePtr s) {
-    s->path = path;
-    auto slash = path.rfind('/');
-    s->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    s->SetPath(path);
     return s;
   };
   const AtlasIndex::Place* at = atlasesEnabled_ ? Atlases().Find(path) : nullptr;

@@ -277,10 +277,22 @@ void UIManager::Hurry(bool on) {
 void UIManager::Update() {
   auto& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::keys::Escape)) OnBack();
-  // Enter (or Space, or the pad's A) confirms the ready dialog, as its play button.
+  // Enter (or Space, or the pad's A) presses the top dialog's free way on: play on the ready
+  // dialog; claim, then the next level, after a win; OK on the themes; resume on the menu. It
+  // never spends coins or a life the player did not choose to (the failed dialogs ask).
   if (in.GetKeyDown(eng::keys::Return) || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::KeypadEnter))
     if (Object* top = TopDialog()) {
       if (auto* r = top->GetComponent<level::ReadyDialog>()) r->StartGame();
+      if (auto* c = top->GetComponent<level::LevelClearDialog>()) {
+        if (!c->rewardTaken()) {
+          if (c->claimButton && c->claimButton->gameObject()->activeInHierarchy()) c->ClaimReward();
+        } else if (c->playNextContent && c->playNextContent->activeInHierarchy()) {
+          c->NextLevel();
+        }
+      }
+      if (auto* t = top->GetComponent<ThemeDialog>()) t->CloseDialog();
+      if (auto* m = top->GetComponent<SettingMenu>()) m->Close();
+      if (auto* more = top->GetComponent<level::MoreLevelsDialog>()) more->ReturnHome();
       // On the tutorial the key taps the page's target, or turns a page that has none.
       if (auto* g = top->GetComponent<Guide>()) {
         if (g->clickToSkip) g->GuideBGClick();

@@ -35,6 +35,32 @@ TEST(Boot, CreateEngineMakesTheDataDirLogAndServices) {
   EXPECT_THROW(eng::Prefs(), std::logic_error);
 }
 
+// A log folder of its own (the browser's, outside the stored data) takes the log; the data
+// folder then holds only the player's files. One that cannot be made costs the log, not the saves.
+TEST(Boot, TheLogCanLiveOutsideTheDataDirectory) {
+  tftest::TempDir dir;
+  dir.Write("file", "x");
+  struct Case { std::string logDir; bool logged; };
+  for (const Case& c : {Case{dir / "log", true}, Case{dir / "file/log", false}}) {
+    SCOPED_TRACE(c.logDir);
+    std::filesystem::remove_all(dir / "data");
+    eng::EngineOptions opt;
+    opt.dataDir = dir / "data";
+    opt.logDir = c.logDir;
+    {
+      tftest::LogCapture errors(eng::LogLevel::Error);
+      auto engine = eng::CreateEngine(opt);
+      eng::Log::Info("line for the log folder");
+      eng::Prefs().SetInt("saved", 1);
+      EXPECT_EQ(errors.Contains("'" + c.logDir + "' is not usable"), !c.logged);
+    }
+    eng::Log::SetFile("");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/tilefall.log"));
+    EXPECT_EQ(eng::PrefStore(dir / "data/prefs.db").GetInt("saved"), 1);
+    if (c.logged) EXPECT_NE(tftest::ReadFileBytes(c.logDir + "/tilefall.log").find("line for the log folder"), std::string::npos);
+  }
+}
+
 TEST(Boot, AnOversizedLogIsRotatedAtStart) {
   tftest::TempDir dir;
   eng::EngineOptions opt;

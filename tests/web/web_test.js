@@ -261,9 +261,12 @@ async function main() {
       catch (e) { return false; }
     }, null, { timeout: 10000 });
     // The only online call, the score post, answers at once that there is no game server here.
-    const log = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/data/tilefall.log')));
+    const log = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/tmp/tilefall.log')));
     check(/Post score failed/.test(log) && !/Post score success/.test(log),
       'the score post answers "not available" (no game server client in this build)');
+    const stored = await page.evaluate(() => FS.readdir('/data'));
+    check(!stored.some((f) => f.startsWith('tilefall.log')),
+      'the log is kept out of the browser\'s stored data', stored.join(' '));
     const handed = await page.evaluate(() => { Module.tilefallSaveData(); return Module.tilefallSaves; });
     await page.waitForFunction((n) => Module.tilefallSaves > n && !Module.tilefallSaving(), handed, { timeout: 10000 });
 

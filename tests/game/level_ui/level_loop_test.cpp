@@ -5,6 +5,37 @@
 namespace tf::test {
 namespace {
 
+// The ready dialog leaves the queue in sight: its panel and ribbon cover none of the tiles
+// waiting to fall (the board itself is built after play).
+TEST_F(LevelLoop, ReadyDialogLeavesTheQueueInSight) {
+  Open(1);
+  harness->StepSeconds(1);  // the dialog's pop and the queue's entry
+  auto* ready = Find<level::ReadyDialog>();
+  ASSERT_TRUE(ready);
+  std::vector<eng::ui::Rect> covers;
+  for (const char* path : {"Dialog", "Dialog/Ribbon"}) {
+    eng::Object* o = ready->gameObject()->Find(path);
+    ASSERT_TRUE(o) << path;
+    covers.push_back(eng::ui::RectOf(o)->ScreenRect());
+  }
+  int waiting = 0;
+  for (auto* r : eng::Object::FindObjectsOfType<eng::SpriteRenderer>()) {
+    // A tile's back picture: its whole face.
+    eng::Object* parent = r->gameObject()->parent();
+    if (r->gameObject()->name() != "Back" || !parent || !parent->GetComponent<Mahjong>() || !r->sprite) continue;
+    eng::Vec2 min, size;
+    r->LocalBounds(min, size);
+    eng::Vec3 a = eng::Camera::main()->WorldToScreenPoint(r->gameObject()->TransformPoint({min.x, min.y, 0}));
+    eng::Vec3 b = eng::Camera::main()->WorldToScreenPoint(r->gameObject()->TransformPoint({min.x + size.x, min.y + size.y, 0}));
+    const eng::ui::Rect tile{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    ++waiting;
+    for (const eng::ui::Rect& c : covers)
+      EXPECT_FALSE(tile.xMin() < c.xMax() && c.xMin() < tile.xMax() && tile.yMin() < c.yMax() && c.yMin() < tile.yMax())
+          << "the dialog covers a waiting tile at " << tile.xMin() << "," << tile.yMin();
+  }
+  EXPECT_EQ(waiting, 3) << "the queue of three";
+}
+
 TEST_F(LevelLoop, ReadyDialogStartsTheAttemptAndNothingPlaysBefore) {
   Open(1);
   harness->StepSeconds(2);
@@ -302,6 +333,49 @@ TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
   EXPECT_EQ(Lives(), lives) << "no life is spent on a level that does not exist";
   Press(more, "Dialog/Home");
   EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
+}
+
+// Enter takes the free way on: claim, then the next level; on the menu it resumes. It
+// never spends on the failed dialog.
+TEST_F(LevelLoop, EnterClaimsThenGoesOnAndNeverSpendsOnAFailure) {
+  auto enter = [&] {
+    harness->engine().input().QueueKey(eng::keys::Return, true);
+    harness->Step();
+    harness->engine().input().QueueKey(eng::keys::Return, false);
+    harness->Step();
+  };
+  Open(1);
+  SetLives(4);
+  SetCoins(0);
+  Play();
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  harness->StepSeconds(1);
+  enter();
+  EXPECT_EQ(Coins(), 14);
+  enter();  // before the next panel shows: nothing
+  EXPECT_EQ(log->Count(events::kNextLevel), 0);
+  harness->StepSeconds(0.6);
+  enter();
+  ASSERT_TRUE(harness->StepUntil([&] { return log->Count(events::kNextLevel) == 1; }, 3.0));
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() != nullptr; }, 3.0));
+  Play();
+  EventManager::Emit(events::kSettingMenu);
+  harness->StepSeconds(0.5);
+  ASSERT_TRUE(Find<SettingMenu>());
+  enter();
+  harness->StepSeconds(0.5);
+  EXPECT_FALSE(Find<SettingMenu>()) << "Enter resumes";
+  SetCoins(500);
+  const int lives = Lives();
+  Fail(FailedWrap::kFullStack);
+  harness->StepSeconds(0.5);
+  ASSERT_TRUE(Find<level::LevelFailedDialog>());
+  enter();
+  harness->StepSeconds(0.5);
+  EXPECT_TRUE(Find<level::LevelFailedDialog>());
+  EXPECT_EQ(Coins(), 500);
+  EXPECT_EQ(Lives(), lives);
 }
 
 // The claim's "+ N" notices float where the dialog puts them: never over its score, statistics
