@@ -46,6 +46,9 @@ game="$build/tilefall"
 for tool in xvfb-run xdotool awk; do
   command -v "$tool" >/dev/null || { echo "perf_figures: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
+# A freshly linked game's pages are still dirty in the page cache, and smaps counts those
+# the game touches as its own private dirty memory (about 4 MB of code): write them out first.
+sync "$game" 2>/dev/null || sync
 
 # A display of our own, the same size for every run.
 if [ "${PERF_FIGURES_INNER:-}" != 1 ]; then
