@@ -123,6 +123,9 @@ namespace detail {
 // sits inside the object) is the same for every object of a class, and the searches for
 // components ask it of thousands of components a frame. A hit is a vtable read and a probe;
 // the cast itself compares type names along the class hierarchy.
+// Each thread's table is allocated when that thread first asks: a table held in thread-local
+// storage itself is copied into every thread of the process, the GL driver's thirty included
+// (2 KB for each of some two hundred instantiations, about 9 MB in all).
 template <class T> T* ComponentCast(Component* c) {
   if constexpr (std::is_base_of_v<T, Component>) {
     return c;
@@ -133,8 +136,10 @@ template <class T> T* ComponentCast(Component* c) {
     };
     constexpr std::ptrdiff_t kNotAT = PTRDIFF_MIN;
     constexpr size_t kSlots = 128, kMaxUsed = kSlots * 3 / 4;  // a full table just stops learning
-    thread_local Slot slots[kSlots] = {};
+    thread_local std::unique_ptr<Slot[]> table;
     thread_local size_t used = 0;
+    if (!table) table = std::make_unique<Slot[]>(kSlots);
+    Slot* slots = table.get();
     const std::type_info* type = &typeid(*c);
     size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
     for (; slots[i].type; i = (i + 1) % kSlots)
