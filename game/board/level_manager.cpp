@@ -43,6 +43,11 @@ std::string LevelManager::LevelFile(int index) {
 
 bool LevelManager::HasLevel(int index) { return !LevelFile(index).empty(); }
 
+bool LevelManager::CanPlay(int index) {
+  const std::string file = LevelFile(index);
+  return !file.empty() && LoadLevelFile(file).ok();
+}
+
 int LevelManager::LastLevelNumber() {
   int n = 0;
   while (HasLevel(n + 1)) ++n;

@@ -67,6 +67,8 @@ class LevelManager : public eng::Component {
   static bool HasLevel(int index);
   // "Levels/<index>" resolved to a file, empty when there is none.
   static std::string LevelFile(int index);
+  // Level <index> has a file and the file reads as a level: what a life may be paid for.
+  static bool CanPlay(int index);
 
   static bool IsPad();
   static bool IsPadModel(const std::string& model);

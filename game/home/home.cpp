@@ -15,6 +15,7 @@
 #include "engine/ui/widgets.h"
 #include "game/app/app.h"
 #include "game/board/level_context.h"
+#include "game/board/level_manager.h"
 #include "game/core/ldebug.h"
 #include "game/core/transform_extension.h"
 #include "game/home/arrival_checks.h"
@@ -334,6 +335,10 @@ bool Home::TakeLife() {
   return false;
 }
 
+// Past the last level, or with its file damaged, the level scene says so and sends the player
+// home: nothing to pay a life for.
+bool Home::TakeLifeFor(int level) { return !LevelManager::CanPlay(level) || TakeLife(); }
+
 void Home::LoadLevel(int level) {
   if (GameData* d = Data()) d->currentLevelIndex = level;
   startedLevel_ = level;
@@ -341,9 +346,9 @@ void Home::LoadLevel(int level) {
 }
 
 void Home::StartGame() {
-  if (!TakeLife()) return;
-  GameData* d = Data();
   const int next = NextLevelToPlay();
+  if (!TakeLifeFor(next)) return;
+  GameData* d = Data();
   if (!d || d->selectedTheme) {
     LoadLevel(next);
     return;
@@ -364,7 +369,7 @@ void Home::StartGame() {
 }
 
 void Home::StartGameByLevel(int level) {
-  if (!TakeLife()) return;
+  if (!TakeLifeFor(level)) return;
   LoadLevel(level);
 }
 

@@ -149,6 +149,7 @@ class Home : public MapLevelStarter {
  private:
   void OnPlayGame(EventParam) { StartGame(); }
   bool TakeLife();
+  bool TakeLifeFor(int level);
   void LoadLevel(int level);
   EventSubscriptions bus_;
   int languageListener_ = 0;

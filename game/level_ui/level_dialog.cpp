@@ -234,7 +234,7 @@ void LevelClearDialog::NextLevel() {
   // Past the last shipped level (or after a level file) there is nothing to pay a life for: the scene says more are
   // coming and shows the way home.
   auto* lm = Object::FindObjectOfType<LevelManager>();
-  const bool nextExists = !lm || (lm->choice.shipped() && !LevelManager::LevelFile(lm->choice.level + 1).empty());
+  const bool nextExists = !lm || (lm->choice.shipped() && LevelManager::CanPlay(lm->choice.level + 1));
   if (nextExists && !TakeLifeOrAskForOne()) return;
   leaving_ = true;
   RunAction(Leave(events::kNextLevel));
@@ -359,7 +359,12 @@ void LevelStepOutDialog::Restart() {
 
 void MoreLevelsDialog::SetLevel(int index) {
   levelIndex = index;
-  if (messageLabel) messageLabel->SetText(LocalizationManager::GetTextByTag("more_levels_coming", std::to_string(index - 1)));
+  // A level whose file is there but does not read is damaged, not the end of the levels.
+  const bool broken = index < 1 || LevelManager::HasLevel(index);
+  if (titleLabel) titleLabel->SetText(LocalizationManager::GetTextByTag(broken ? "level_broken_title" : "more_levels_title"));
+  if (messageLabel)
+    messageLabel->SetText(broken ? LocalizationManager::GetTextByTag("level_broken", std::to_string(index))
+                                 : LocalizationManager::GetTextByTag("more_levels_coming", std::to_string(index - 1)));
 }
 
 void MoreLevelsDialog::ReturnHome() { Dialog::ReturnHome(); }
@@ -435,7 +440,9 @@ void LevelStepOutDialog::Describe(eng::ClassBuilder<LevelStepOutDialog>& b) {
 }
 
 void MoreLevelsDialog::Describe(eng::ClassBuilder<MoreLevelsDialog>& b) {
-  b.Base<Dialog>().Field("messageLabel", &MoreLevelsDialog::messageLabel).Handler("ReturnHome", &MoreLevelsDialog::ReturnHome);
+  b.Base<Dialog>()
+      .Field("titleLabel", &MoreLevelsDialog::titleLabel)
+      .Field("messageLabel", &MoreLevelsDialog::messageLabel).Handler("ReturnHome", &MoreLevelsDialog::ReturnHome);
 }
 
 }  // namespace tf::level

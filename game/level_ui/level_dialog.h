@@ -152,8 +152,10 @@ class LevelStepOutDialog : public Dialog {
 class MoreLevelsDialog : public Dialog {
  public:
   static void Describe(eng::ClassBuilder<MoreLevelsDialog>& b);
+  eng::ui::Text* titleLabel = nullptr;
   eng::ui::Text* messageLabel = nullptr;
   int levelIndex = 0;
+  // Past the last level: more are coming; a level whose file is damaged: it cannot be played.
   void SetLevel(int levelIndex);
   void ReturnHome() override;
 };

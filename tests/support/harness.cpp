@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/boot/boot.h"
 #include "game/scenes/game_entry.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace tf::test {
 
@@ -55,6 +57,20 @@ TempDir::TempDir() : path_(MakeTempDir("tilefall-test")) {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+AssetsWithLevels::AssetsWithLevels(const std::vector<std::pair<int, std::string>>& levels) {
+  namespace fs = std::filesystem;
+  const fs::path from = TILEFALL_TEST_ASSET_DIR, to = dir_.path();
+  for (const auto& e : fs::directory_iterator(from))
+    if (e.path().filename() != "Levels") fs::create_directory_symlink(e.path(), to / e.path().filename());
+  fs::create_directory(to / "Levels");
+  for (const auto& e : fs::directory_iterator(from / "Levels")) fs::create_symlink(e.path(), to / "Levels" / e.path().filename());
+  for (const auto& [n, text] : levels) {
+    const fs::path file = to / "Levels" / (std::to_string(n) + ".json");
+    fs::remove(file);
+    std::ofstream(file) << text;
+  }
 }
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {

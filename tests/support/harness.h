@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "support/fakes/fake_platform.h"
@@ -20,6 +22,17 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// The build's assets seen through links, with some level files of its own in their place:
+// {3, "garbage"} makes Levels/3.json that text. Nothing of the build's folder is changed.
+class AssetsWithLevels {
+ public:
+  explicit AssetsWithLevels(const std::vector<std::pair<int, std::string>>& levels);
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
 };
 
 struct HarnessOptions {

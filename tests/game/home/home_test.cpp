@@ -3,8 +3,10 @@
 #include "engine/core/keys.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/board/board.h"
+#include "game/level_ui/level_dialog.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/shop/shop_dialog.h"
+#include "game/toolkit/localization/localization_manager.h"
 #include "home_fixture.h"
 
 namespace tf::test {
@@ -61,6 +63,33 @@ TEST_F(HomeTest, StartingALevelSpendsALifeAndLoadsIt) {
     EXPECT_EQ(Data().currentLevelIndex, c.level);
     EXPECT_FALSE(harness->engine().scenes().IsLoaded(home::kHomeSceneName));
   }
+}
+
+// Past the last level, or with the level's file damaged, play costs no life: the level scene
+// says why and shows the way home.
+TEST_F(HomeTest, PlayCostsNoLifeForALevelThatCannotBePlayed) {
+  AssetsWithLevels assets({{3, "garbage"}});
+  for (int highest : {3, 201}) {
+    SCOPED_TRACE(highest);
+    TearDown();
+    HarnessOptions o;
+    o.assetDir = assets.path();
+    harness = std::make_unique<Harness>(o);
+    OpenHome([highest] {
+      Data().highestLevelIndex = highest;
+      Data().selectedTheme = true;
+    });
+    auto* play = home->gameObject()->Find("Pages/Content/HomePage/HomeContent/Play");
+    ASSERT_TRUE(play);
+    play->GetComponent<eng::ui::Button>()->Press();
+    ASSERT_TRUE(WaitForLevel(highest));
+    level::MoreLevelsDialog* more = nullptr;
+    ASSERT_TRUE(harness->StepUntil([&] { return (more = Find<level::MoreLevelsDialog>()) != nullptr; }, 3.0));
+    EXPECT_EQ(Lives().HealthCount(), 5);
+    EXPECT_EQ(more->messageLabel->text(), highest == 3 ? LocalizationManager::GetTextByTag("level_broken", "3")
+                                                       : LocalizationManager::GetTextByTag("more_levels_coming", "200"));
+  }
+  harness.reset();  // before its assets go
 }
 
 // Without a life nothing loads: the shop opens for one life, from play and from the map. A life

@@ -386,11 +386,40 @@ TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
   level::MoreLevelsDialog* more = nullptr;
   ASSERT_TRUE(harness->StepUntil([&] { return (more = Find<level::MoreLevelsDialog>()) != nullptr; }, 3.0));
   EXPECT_EQ(more->messageLabel->text(), LocalizationManager::GetTextByTag("more_levels_coming", std::to_string(last)));
+  EXPECT_EQ(more->titleLabel->text(), LocalizationManager::GetTextByTag("more_levels_title"));
   EXPECT_EQ(LevelNumber(), last) << "the scene stays on the last real level";
   EXPECT_EQ(Data().highestLevelIndex, last + 1);
   EXPECT_EQ(Lives(), lives) << "no life is spent on a level that does not exist";
   Press(more, "Dialog/Home");
   EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
+}
+
+// A next level whose file is damaged is no end of the levels: the dialog says it cannot be
+// played, no life is paid for it, and the way home keeps the progress.
+TEST_F(LevelLoop, ADamagedNextLevelSaysSoAndCostsNoLife) {
+  AssetsWithLevels assets({{2, "{\"row\": 3, \"col\": "}});
+  harness.reset();
+  HarnessOptions o;
+  o.assetDir = assets.path();
+  harness = std::make_unique<Harness>(o);
+  Open(1);
+  Play();
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  auto* clear = Find<level::LevelClearDialog>();
+  Press(clear, "Dialog/Reward/Claim");
+  harness->StepSeconds(0.6);
+  const int lives = Lives();
+  Press(clear, "Dialog/PlayNext/Next");
+  level::MoreLevelsDialog* more = nullptr;
+  ASSERT_TRUE(harness->StepUntil([&] { return (more = Find<level::MoreLevelsDialog>()) != nullptr; }, 3.0));
+  EXPECT_EQ(more->messageLabel->text(), LocalizationManager::GetTextByTag("level_broken", "2"));
+  EXPECT_EQ(more->titleLabel->text(), LocalizationManager::GetTextByTag("level_broken_title"));
+  EXPECT_EQ(Lives(), lives) << "no life is spent on a level that cannot be played";
+  EXPECT_EQ(Data().highestLevelIndex, 2);
+  Press(more, "Dialog/Home");
+  EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
+  harness.reset();  // before its assets go
 }
 
 // Enter takes the free way on: claim, then the next level; on the menu it resumes. It
