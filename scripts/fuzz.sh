@@ -47,10 +47,10 @@ if [ "$build" = 1 ]; then
   cmake --build "$out" -j "${TILEFALL_JOBS:-4}" --target fuzz_targets
 fi
 
-# The shipped files of each kind are the seeds.
+# The shipped files of each kind are the seeds, one folder a line.
 seeds() {
   case "$1" in
-    level) echo "$here/assets/Levels" ;;
+    level) printf '%s\n' "$here/assets/Levels" "$here/fuzz/seeds/level" ;;
     save) echo "$here/fuzz/seeds/save" ;;
     lang) mkdir -p "$out/seeds/lang" && cp "$here"/assets/strings-*.xml "$out/seeds/lang/" && echo "$out/seeds/lang" ;;
     moves) echo "$here/fuzz/seeds/moves" ;;
@@ -67,12 +67,13 @@ run_one() {
   local t="$1" corpus="$out/corpus/$1"
   mkdir -p "$corpus" "$out/findings/$t"
   local seed
-  seed="$(seeds "$t")"
+  # One or more folders; earlier findings are kept in fuzz/seeds/.
+  mapfile -t seed < <(seeds "$t")
   # A corpus of its own (it grows between runs); the seed folder is only read.
   local forked=()
   [ "$fork" -gt 1 ] && forked=(-fork="$fork")
   if "$out/fuzz/fuzz_$t" "${forked[@]}" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
-       -artifact_prefix="$out/findings/$t/" "$corpus" "$seed" >"$out/logs/$t.log" 2>&1; then
+       -artifact_prefix="$out/findings/$t/" "$corpus" "${seed[@]}" >"$out/logs/$t.log" 2>&1; then
     # The last status line: executions, coverage, corpus, speed.
     echo "fuzz: $t: $(grep -a '^#[0-9]' "$out/logs/$t.log" | tail -1 | sed 's/ lim: [0-9]*//'), no findings"
   else

@@ -164,8 +164,12 @@ bool SameColor(const Color& a, const Color& b) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* r) : renderer_(r) {
   SDL_RendererInfo info{};
-  if (r && SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) uploadsRgba_ |= info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32;
+  if (r && SDL_GetRendererInfo(r, &info) == 0) {
+    sdlSoftware_ = info.flags & SDL_RENDERER_SOFTWARE;
+    if (!sdlSoftware_)
+      for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        uploadsRgba_ |= info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32;
+  }
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -353,6 +357,31 @@ bool RectCorners(const Vertex* v, const int* six, int corner[4]) {
   return diagA || diagB;
 }
 
+void SdlCanvas::SnapToPixels(Vertex q[4], const Vertex& tl, const Vertex& tr, const Vertex& bl, float minX, float minY,
+                             float maxX, float maxY) const {
+  // SDL's software renderer turns a rectangle into whole pixels by cutting its scaled corner
+  // and its scaled size apart, so two pieces that meet at a fractional edge (a nine-slice in a
+  // resized window) can leave a line of what lies beneath. Each edge is rounded to the output
+  // pixel whose centre it passes here, with a margin that survives SDL's cuts; the texture
+  // follows the edges.
+  const float x0 = q[0].x, y0 = q[0].y, x1 = q[2].x, y1 = q[2].y;
+  const long px0 = std::lround(x0 * scaleX_), py0 = std::lround(y0 * scaleY_);
+  long px1 = std::lround(x1 * scaleX_), py1 = std::lround(y1 * scaleY_);
+  if (px1 <= px0) px1 = px0 + 1;  // thin lines stay a pixel wide, as SDL draws them
+  if (py1 <= py0) py1 = py0 + 1;
+  const float sx0 = (px0 + 0.25f) / scaleX_, sx1 = (px1 + 0.5f) / scaleX_;
+  const float sy0 = (py0 + 0.25f) / scaleY_, sy1 = (py1 + 0.5f) / scaleY_;
+  auto u = [&](float x) { return tl.u + (tr.u - tl.u) * (x - minX) / (maxX - minX); };
+  auto v = [&](float y) { return tl.v + (bl.v - tl.v) * (y - minY) / (maxY - minY); };
+  const float xs[4] = {sx0, sx1, sx1, sx0}, ys[4] = {sy0, sy0, sy1, sy1};
+  for (int j = 0; j < 4; ++j) {
+    q[j].u = u(std::clamp(xs[j], minX, maxX));
+    q[j].v = v(std::clamp(ys[j], minY, maxY));
+    q[j].x = xs[j];
+    q[j].y = ys[j];
+  }
+}
+
 bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
   int corner[4];
   if (!RectCorners(v, six, corner)) return false;
@@ -400,6 +429,7 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
       }
     }
   }
+  if (upright && uniform && sdlSoftware_) SnapToPixels(q, tl, tr, bl, minX, minY, maxX, maxY);
   BeginBatch(tex ? tex->texture : nullptr);
   int base = (int)batchVerts_.size();
   for (const Vertex& c : q) batchVerts_.push_back(ToSdl(c));
@@ -491,6 +521,7 @@ void SdlCanvas::Draw(const DrawList& list, Color clear, bool window) {
   }
   if (target_.w != w || target_.h != h) InvalidateCache();
   target_ = ClipRect{0, 0, w, h};
+  SDL_RenderGetScale(renderer_, &scaleX_, &scaleY_);
   const std::vector<int> order = list.SortedOrder();
   // An opaque picture over the whole screen hides everything drawn before it, the clear too.
   const int first = FirstSeen(list, order, target_);

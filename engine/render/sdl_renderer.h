@@ -108,6 +108,8 @@ class SdlCanvas {
   void Flush();
   void AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex);
   bool AppendRect(const Vertex* v, const int* six, Entry* tex);
+  void SnapToPixels(Vertex q[4], const Vertex& tl, const Vertex& tr, const Vertex& bl, float minX, float minY, float maxX,
+                    float maxY) const;
   // Position in `order` of the last command that covers the target opaquely, or -1.
   int FirstSeen(const DrawList& list, const std::vector<int>& order, const ClipRect& target);
   // How many commands from `start` on are as they were (when the kept picture holds them, it
@@ -134,6 +136,8 @@ class SdlCanvas {
   ClipRect target_;
   bool releaseSources_ = false;
   bool uploadsRgba_ = false;  // the renderer takes RGBA bytes natively (GL does)
+  bool sdlSoftware_ = false;  // SDL's own software renderer
+  float scaleX_ = 1, scaleY_ = 1;  // logical to output pixels, for this frame
   uint64_t sweptAtFreed_ = 0;
   uint64_t uploadChanges_ = 0;
   // The picture of the commands that stayed the same, from the opaque one that covers the

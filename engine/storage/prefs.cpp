@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <variant>
@@ -36,6 +40,34 @@ bool IsRegularFile(const std::string& p) {
 }
 
 enum class OpenResult { Ok, Corrupt, Failed };
+
+// The value of a row as the setters store it, or nothing for a row they cannot have written (an
+// edited or damaged file): an unknown type tag, a value of another kind than its tag, a whole
+// number beyond int or a number beyond float. Read as it stands, 2147483648 coins would be
+// -2147483648.
+std::optional<Value> ReadRow(sqlite3_stmt* row) {
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return std::nullopt;
+  const int stored = sqlite3_column_type(row, 2);
+  switch (sqlite3_column_int64(row, 1)) {
+    case kInt: {
+      const int64_t i = sqlite3_column_int64(row, 2);
+      if (stored != SQLITE_INTEGER || i < INT_MIN || i > INT_MAX) return std::nullopt;
+      return Value{i};
+    }
+    case kFloat: {
+      const double d = sqlite3_column_double(row, 2);
+      if ((stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) || !std::isfinite(d) || std::fabs(d) > FLT_MAX)
+        return std::nullopt;
+      return Value{d};
+    }
+    case kString: {
+      if (stored != SQLITE_TEXT) return std::nullopt;
+      const unsigned char* t = sqlite3_column_text(row, 2);
+      return Value{std::string(t ? (const char*)t : "", (size_t)sqlite3_column_bytes(row, 2))};
+    }
+    default: return std::nullopt;
+  }
+}
 
 // A path as a URI file name: the characters a URI gives meaning to are escaped.
 std::string UriPath(const std::string& p) {
@@ -148,16 +180,8 @@ struct PrefStore::Impl {
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
       const void* k = sqlite3_column_blob(all, 0);
       std::string key(k ? (const char*)k : "", (size_t)sqlite3_column_bytes(all, 0));
-      switch (sqlite3_column_int(all, 1)) {
-        case kInt: cache[key] = (int64_t)sqlite3_column_int64(all, 2); break;
-        case kFloat: cache[key] = sqlite3_column_double(all, 2); break;
-        case kString: {
-          const unsigned char* t = sqlite3_column_text(all, 2);
-          cache[key] = std::string(t ? (const char*)t : "", (size_t)sqlite3_column_bytes(all, 2));
-          break;
-        }
-        default: Log::Warning("prefs: key '" + key + "' has an unknown type; ignored"); break;
-      }
+      if (auto v = ReadRow(all)) cache[key] = std::move(*v);
+      else Log::Warning("prefs: key '" + key.substr(0, 80) + "' holds no value of its type; ignored");
     }
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {

@@ -127,6 +127,11 @@ class Board : public eng::Component {
   // that column, as the board's own work (it ends cleanly even if the tutorial goes first).
   // `done` hears whether a boost was fired, once the move is over.
   void GuideTap(eng::Vec3 worldPos, std::function<void(bool boost)> done);
+  // The tutorial's drag: the hanging tile follows the pointer over the columns, and nothing
+  // drops until the tutorial says so.
+  void GuideSteer(eng::Vec3 worldPos) { MoveAction(worldPos); }
+  // The column a release at `worldPos` would drop into.
+  int ColumnUnder(eng::Vec3 worldPos) const { return TargetAt(ToParent(worldPos)).col; }
   eng::Seq<> MakeBoost(Boost* boost, bool final);
   eng::Seq<> ClearBoost();
   eng::Seq<> AddBoosterAction(eng::Vec2 screenPos);

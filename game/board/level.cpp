@@ -245,7 +245,15 @@ std::string Cell(const char* field, size_t i, int cols) {
          ", col " + std::to_string(cols > 0 ? (int)i % cols : 0) + ")";
 }
 
-std::string ContentToken(const MahjongContent& m) {
+// A cell as its short token where the token can say all of it; else as an object, so that a
+// flag, a number on an empty cell or a number of more than two digits is not lost on writing.
+json ContentJson(const MahjongContent& m) {
+  const bool plain = m.type == MahjongTypes::none
+                         ? m.number == 0 && !m.isSpecial && m.lockedLevel == 0
+                         : m.number >= 0 && m.number <= 99 && m.lockedLevel >= 0 && m.lockedLevel <= 9;
+  if (!plain || m.isTarget || m.isCollect)
+    return {{"type", KindName(m.type)}, {"number", m.number},         {"isTarget", m.isTarget},
+            {"isCollect", m.isCollect}, {"isSpecial", m.isSpecial}, {"lockedLevel", m.lockedLevel}};
   if (m.type == MahjongTypes::none) return ".";
   std::string s = KindName(m.type);
   if (m.number != 0) s += "_" + std::to_string(m.number);
@@ -571,13 +579,13 @@ json LevelToJson(const Level& L) {
   j["row"] = L.row;
   j["col"] = L.col;
   json m = json::array(), f = json::array(), p = json::array(), t = json::array(), g = json::array();
-  for (auto& c : L.mahjongs) m.push_back(ContentToken(c));
+  for (auto& c : L.mahjongs) m.push_back(ContentJson(c));
   for (auto& c : L.fixLayer) {
     const char* type = c.type == FixTargetType::Bubble ? "bubble" : ".";
     if (c.lockedLevel == 0) f.push_back(type);
     else f.push_back({{"type", c.type == FixTargetType::Bubble ? "Bubble" : "None"}, {"lockedLevel", c.lockedLevel}});
   }
-  for (auto& c : L.preItems) p.push_back(ContentToken(c));
+  for (auto& c : L.preItems) p.push_back(ContentJson(c));
   static const char* tt[] = {"Destroy", "DestroySpecial", "Collect"};
   for (auto& c : L.targets)
     t.push_back({{"type", KindName(c.type)}, {"number", c.number}, {"targetType", tt[(int)c.targetType]}, {"targetCount", c.targetCount}});

@@ -64,6 +64,13 @@ eng::Vec2 Guide::ScreenOf(int row, int col) const {
   return {s.x, s.y};
 }
 
+eng::Vec3 Guide::WorldOf(eng::Vec2 screen) const {
+  eng::Camera* cam = MainCamera ? MainCamera : eng::Camera::main();
+  if (!cam) return {screen.x, screen.y, 0};
+  eng::Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+  return {w.x, w.y, 0};
+}
+
 eng::Vec2 Guide::GetPos(int row, int col) const {
   auto* rt = wrap ? wrap->GetComponent<eng::ui::RectTransform>() : nullptr;
   if (!rt) return ScreenOf(row, col);
@@ -187,6 +194,29 @@ void Guide::PlayTarget(eng::Vec3 world) {
     self->boostWait_ = kBoostWaitMs / 1000.f;
     self->moveOver_ = boost ? kBoostFired : kDropped;
   });
+}
+
+void Guide::OnBeginDrag(eng::ui::PointerEventData& e) {
+  if (clickToSkip || guideClick || !board || index < 0 || index >= (int)contents.size()) return;
+  dragging_ = true;
+  dragFromCol_ = board->activeMahjong ? board->activeMahjong->col : 0;
+  board->GuideSteer(WorldOf(e.position));
+}
+
+void Guide::OnDrag(eng::ui::PointerEventData& e) {
+  if (dragging_ && !guideClick && board) board->GuideSteer(WorldOf(e.position));
+}
+
+void Guide::OnEndDrag(eng::ui::PointerEventData& e) {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (guideClick || clickToSkip || !board) return;
+  if (board->ColumnUnder(WorldOf(e.position)) == contents[index].colPointer) {
+    GuideButtonClick();
+    return;
+  }
+  // Not the column the page asks for: the tile goes back, and the hand keeps pointing.
+  board->GuideSteer(board->GetPositionOfBoard(board->rows() - 1, dragFromCol_));
 }
 
 bool Guide::targetShown() const {

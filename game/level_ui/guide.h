@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/math.h"
 #include "engine/seq/seq.h"
+#include "engine/ui/event_system.h"
 #include "game/board/level.h"
 #include "game/core/event_manager.h"
 
@@ -26,7 +27,9 @@ class Board;
 // cells it talks about and, on most pages, a hand over the cell the player must tap. The tap
 // is played on the board as the real move (a drop into that column, or the boost there
 // fired); a page without a cell is passed by a tap anywhere. The level waits while it is up.
-class Guide : public eng::Component {
+// The page says "drag", so a drag from anywhere that lets go over the target's column is the
+// same move as the tap; the hanging tile follows it, and goes back when let go elsewhere.
+class Guide : public eng::Component, public eng::ui::PointerHandler {
  public:
   static void Describe(eng::ClassBuilder<Guide>& b);
   eng::ui::Button* pointerButton = nullptr;  // the tappable target over the cell
@@ -60,6 +63,11 @@ class Guide : public eng::Component {
   // Where cell (row, col) is on the page, in the units of `wrap`.
   eng::Vec2 GetPos(int row, int col) const;
 
+  int handles() const override { return kDrag; }
+  void OnBeginDrag(eng::ui::PointerEventData& e) override;
+  void OnDrag(eng::ui::PointerEventData& e) override;
+  void OnEndDrag(eng::ui::PointerEventData& e) override;
+
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -76,6 +84,9 @@ class Guide : public eng::Component {
   void PlayTarget(eng::Vec3 world);
   eng::Object* TakeFrame();
   eng::Vec2 ScreenOf(int row, int col) const;
+  eng::Vec3 WorldOf(eng::Vec2 screen) const;
+  bool dragging_ = false;
+  int dragFromCol_ = 0;  // where the hanging tile was when the drag began
   eng::Object* highLightWrap_ = nullptr;
   std::optional<float> panelBottom_;  // the layout's place for the text, at the bottom
   // At the top the text sits under the top bar and the hanging tile.

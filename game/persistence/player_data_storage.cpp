@@ -1,12 +1,27 @@
 #include "game/persistence/player_data_storage.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/core/data_formater.h"
 #include "game/persistence/storage.h"
 
 namespace tf {
 
-int PlayerDataStorage::GetCurrentMaxLevel() { return Storage::Instance().GetInt(kCurrentMaxLevelKey, 1); }
+namespace {
+
+// A stored count below `lowest` only comes from an edited or damaged store: shown as it is, a
+// player would hold -5 lives or -2147483648 coins.
+int ReadAtLeast(const char* key, int def, int lowest) {
+  const int v = Storage::Instance().GetInt(key, def);
+  if (v >= lowest) return v;
+  eng::Log::Warning(std::string(key) + " holds " + std::to_string(v) + ", below " + std::to_string(lowest) +
+                    "; read as " + std::to_string(lowest));
+  return lowest;
+}
+
+}  // namespace
+
+int PlayerDataStorage::GetCurrentMaxLevel() { return ReadAtLeast(kCurrentMaxLevelKey, 1, 1); }
 void PlayerDataStorage::SetCurrentMaxLevel(int level) { Storage::Instance().SetInt(kCurrentMaxLevelKey, level); }
 
 int PlayerDataStorage::GetFirstStartGameTimestamp() {
@@ -25,13 +40,13 @@ void PlayerDataStorage::SetLevelStars(int level, int stars) {
   if (stars > GetLevelStars(level)) Storage::Instance().SetInt(LevelStarKey(level), stars);
 }
 
-int SimulaterDataStorage::GetCoinCount() { return Storage::Instance().GetInt(kCoinCountKey, 300); }
+int SimulaterDataStorage::GetCoinCount() { return ReadAtLeast(kCoinCountKey, 300, 0); }
 void SimulaterDataStorage::SetCoinCount(int v) { Storage::Instance().SetInt(kCoinCountKey, v); }
-int SimulaterDataStorage::GetDiamondCount() { return Storage::Instance().GetInt(kDiamondCountKey, 0); }
+int SimulaterDataStorage::GetDiamondCount() { return ReadAtLeast(kDiamondCountKey, 0, 0); }
 void SimulaterDataStorage::SetGemCount(int v) { Storage::Instance().SetInt(kDiamondCountKey, v); }
-int SimulaterDataStorage::CatCoinCount() { return Storage::Instance().GetInt(kCatCoinCountKey, 0); }
+int SimulaterDataStorage::CatCoinCount() { return ReadAtLeast(kCatCoinCountKey, 0, 0); }
 void SimulaterDataStorage::SetCatCoinCount(int v) { Storage::Instance().SetInt(kCatCoinCountKey, v); }
-int SimulaterDataStorage::GetHealthCount() { return Storage::Instance().GetInt(kHealthCountKey, 5); }
+int SimulaterDataStorage::GetHealthCount() { return ReadAtLeast(kHealthCountKey, 5, 0); }
 void SimulaterDataStorage::SetHealthCount(int v) { Storage::Instance().SetInt(kHealthCountKey, v); }
 
 eng::LocalDateTime SimulaterDataStorage::LastHealthRefreshTime() {

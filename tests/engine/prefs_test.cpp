@@ -213,6 +213,54 @@ TEST(PrefStore, CorruptFileIsKeptAsideAndAFreshStoreWorks) {
   }
 }
 
+// Rows an edited or damaged file holds that the setters never write: each is ignored with a
+// word (the caller gets its default, not a wrapped or converted number), the rest are read, and
+// the row stays in the file until the key is set again.
+TEST(PrefStore, RowsTheSettersCannotHaveWrittenAreIgnoredWithAWarning) {
+  tftest::TempDir dir;
+  const std::string path = dir / "prefs.db";
+  { PrefStore p(path); p.SetInt("good", 326); p.SetFloat("volume", 0.5f); p.SetString("when", "2026-12-24 07:38:34"); }
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"int beyond int", "INSERT INTO prefs VALUES ('coins', 0, 2147483648)"},
+      {"int below int", "INSERT INTO prefs VALUES ('low', 0, -9223372036854775808)"},
+      {"text as int", "INSERT INTO prefs VALUES ('text', 0, 'abc')"},
+      {"null as int", "INSERT INTO prefs VALUES ('null', 0, NULL)"},
+      {"real as int", "INSERT INTO prefs VALUES ('real', 0, 2.5)"},
+      {"float beyond float", "INSERT INTO prefs VALUES ('huge', 1, 1e300)"},
+      {"text as float", "INSERT INTO prefs VALUES ('ftext', 1, 'x')"},
+      {"blob as string", "INSERT INTO prefs VALUES ('blob', 2, x'00ff')"},
+      {"number as string", "INSERT INTO prefs VALUES ('num', 2, 12)"},
+      {"unknown tag", "INSERT INTO prefs VALUES ('tag', 7, 1)"},
+      {"text tag", "INSERT INTO prefs VALUES ('ttag', 'x', 1)"},
+  };
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  for (auto& [what, sql] : rows) EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << what;
+  sqlite3_close(db);
+
+  tftest::LogCapture log(eng::LogLevel::Warning);
+  {
+    PrefStore p(path);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.GetInt("good"), 326);
+    EXPECT_EQ(p.GetFloat("volume"), 0.5f);
+    EXPECT_EQ(p.GetString("when"), "2026-12-24 07:38:34");
+    for (const char* key : {"coins", "low", "text", "null", "real", "huge", "ftext", "blob", "num", "tag", "ttag"}) {
+      SCOPED_TRACE(key);
+      EXPECT_FALSE(p.HasKey(key));
+      EXPECT_EQ(p.GetInt(key, 300), 300);
+      bool named = false;
+      for (auto& l : log.lines) named |= l.find(std::string("'") + key + "'") != std::string::npos;
+      EXPECT_TRUE(named);
+    }
+    EXPECT_EQ(log.lines.size(), rows.size());
+    p.SetInt("coins", 12);
+  }
+  PrefStore again(path);
+  EXPECT_EQ(again.GetInt("coins"), 12);
+  EXPECT_FALSE(again.HasKey("text")) << "still there, still ignored";
+}
+
 TEST(PrefStore, UnopenableLocationKeepsWorkingInMemoryAndMovesNothing) {
   tftest::TempDir dir;
   fs::create_directories(dir / "prefs.db");  // a directory where the file should be

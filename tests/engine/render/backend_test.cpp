@@ -212,3 +212,42 @@ TEST(SoftwareRenderer, HiddenAndKeptPartsLookAsIfDrawnWhole) {
   // keeps the background alone after the still quad moved, 7 has nothing covering the screen).
   EXPECT_EQ(keptFrames, 3);
 }
+
+// SDL's software renderer scales each rectangle's corner and size to whole pixels apart, so
+// pieces that meet at a fractional logical edge (a nine-slice at 1.5x) left a line between them.
+TEST(SdlCanvas, ScaledSoftwareRectanglesMeetWithoutGaps) {
+  constexpr int kW = 48, kH = 8;
+  for (float scale : {1.5f, 1.25f, 1.75f, 2.25f}) {
+    const int ow = (int)std::lround(kW * scale), oh = (int)std::lround(kH * scale);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, kW, kH);
+    Image white;
+    white.width = white.height = 4;
+    white.rgba.assign(4 * 4 * 4, 255);
+    auto tex = Texture::FromImage(std::move(white));
+    {
+      SdlCanvas canvas(r);
+      for (int textured = 0; textured < 2; ++textured)
+        for (float split = 1.f; split < kW - 1; split += 0.37f) {
+          DrawList list;
+          const Texture* t = textured ? tex.get() : nullptr;
+          for (auto [x0, x1] : {std::pair{0.f, split}, std::pair{split, (float)kW}}) {
+            Vertex v[4] = {{x0, 0, Color::White(), 0, 0}, {x1, 0, Color::White(), 1, 0},
+                           {x1, (float)kH, Color::White(), 1, 1}, {x0, (float)kH, Color::White(), 0, 1}};
+            int idx[6] = {0, 1, 2, 2, 3, 0};
+            list.Add(0, t, v, 4, idx, 6, nullptr);
+          }
+          canvas.Draw(list, Color::Black());
+          SDL_RenderFlush(r);
+          const uint32_t* row = (const uint32_t*)((const uint8_t*)s->pixels + (oh / 2) * s->pitch);
+          int gaps = 0;
+          for (int x = 0; x < ow; ++x) gaps += (row[x] & 0xFFFFFF) != 0xFFFFFF;
+          ASSERT_EQ(gaps, 0) << "scale " << scale << " split " << split << (textured ? " textured" : " solid");
+        }
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+  }
+}

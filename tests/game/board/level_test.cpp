@@ -56,10 +56,18 @@ TEST(LevelParse, ReadsFieldsAndFillsDefaults) {
   Level locked = L;
   locked.fixLayer[4] = {FixTargetType::Bubble, 2};
   locked.fixLayer[5] = {FixTargetType::Bubble, 0};
+  // So do cells the short form cannot say: flags, a number on an empty cell ("none_1" reads
+  // as one), an item number of three digits.
+  locked.mahjongs[3] = {MahjongTypes::none, 1};
+  locked.mahjongs[4] = {MahjongTypes::wan, 2, true, true};
+  locked.mahjongs[5] = {MahjongTypes::balloon, 100};
+  locked.preItems = {{MahjongTypes::tiao, 4, false, true}, {MahjongTypes::tiao, 5}};
   auto back = ParseLevel(LevelToJson(locked), "round-trip");
   ASSERT_TRUE(back.ok()) << back.errors[0];
-  EXPECT_EQ(back.level->mahjongs, L.mahjongs);
+  EXPECT_EQ(back.level->mahjongs, locked.mahjongs);
   EXPECT_EQ(back.level->fixLayer, locked.fixLayer);
+  EXPECT_EQ(back.level->preItems, locked.preItems);
+  EXPECT_EQ(LevelToJson(L)["mahjongs"][1], "tong_2*") << "plain cells keep their short form";
 }
 
 struct BadCase {

@@ -2,6 +2,8 @@
 // dialog's rewards, the failed and out-of-steps dialogs with their coins and lives.
 #include "level_loop_fixture.h"
 
+#include "game/level_ui/ui_effect_manager.h"
+
 namespace tf::test {
 namespace {
 
@@ -276,6 +278,64 @@ TEST_F(LevelLoop, TutorialPagesGuideTheFirstDropsIntoTheirColumns) {
       << "the board is the player's again";
 }
 
+// Level 1's first page says to drag the tile, so a mouse drag of the hanging tile is the move
+// when it lets go over the target's column. The tile follows the drag; let go over another
+// column, nothing drops and the tile goes back. Page 2 takes a press on the target that moves.
+TEST_F(LevelLoop, TutorialTakesTheDragItAsksFor) {
+  Open(1);
+  Play();
+  Guide* g = nullptr;
+  ASSERT_TRUE(harness->StepUntil([&] { return (g = Find<Guide>()) != nullptr; }, 2.0));
+  harness->StepSeconds(1.1);
+  ASSERT_TRUE(g->targetShown());
+  eng::Handle<Mahjong> tile = board->activeMahjong;
+  ASSERT_TRUE(tile);
+  const int startCol = tile->col;
+  auto tileOnScreen = [&] {
+    eng::Vec3 s = eng::Camera::main()->WorldToScreenPoint(tile->object()->position());
+    return eng::Vec2{s.x, s.y};
+  };
+  const int steps = Find<Score>()->allStep;
+
+  // Over column 0 and let go there.
+  const eng::Vec2 from = tileOnScreen();
+  harness->PointerDown(from);
+  harness->Step();
+  for (eng::Vec2 at : {from + eng::Vec2{-30, 40}, CellOnScreen(board, 6, 0), CellOnScreen(board, 5, 0)}) {
+    harness->PointerMove(at);
+    harness->Step();
+  }
+  harness->StepSeconds(0.3);
+  EXPECT_EQ(tile->col, 0) << "the tile follows the drag";
+  harness->PointerUp(CellOnScreen(board, 5, 0));
+  harness->StepSeconds(1);
+  EXPECT_EQ(Find<Score>()->allStep, steps) << "a drop outside the target's column";
+  EXPECT_EQ(board->mahjongs.Get(2, 0), nullptr);
+  EXPECT_EQ(g->index, 0);
+  EXPECT_EQ(tile->col, startCol) << "the tile went back";
+  EXPECT_TRUE(g->targetShown());
+
+  // Over column 0 again, then into the target's column, let go low on the board.
+  harness->PointerDown(tileOnScreen());
+  harness->Step();
+  for (eng::Vec2 at : {CellOnScreen(board, 8, 0), CellOnScreen(board, 7, 3), CellOnScreen(board, 5, 3)}) {
+    harness->PointerMove(at);
+    harness->Step();
+  }
+  harness->PointerUp(CellOnScreen(board, 5, 3));
+  ASSERT_TRUE(harness->StepUntil([&] { return g->index == 1; }, 5.0)) << "the drag did not play the page";
+  EXPECT_EQ(Find<Score>()->allStep, steps + 1) << "one real move";
+  EXPECT_TRUE(board->mahjongs.Get(2, 3)) << "the tile went into the target's column";
+
+  // Page 2: the press lands on the target and moves before it lets go.
+  harness->StepSeconds(1.1);
+  ASSERT_TRUE(g->targetShown());
+  harness->Drag(CellOnScreen(board, 2, 4), CellOnScreen(board, 0, 4));
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 5.0)) << "the last page did not close";
+  EXPECT_EQ(Find<Score>()->allStep, steps + 2);
+  EXPECT_EQ(board->mahjongs.Get(2, 3), nullptr) << "the match the page teaches was made";
+}
+
 // A page without a target (level 4) frames its cells and turns on a tap anywhere; Esc on a
 // tutorial skips it.
 TEST_F(LevelLoop, TutorialPageWithoutATargetTurnsOnATapAnywhere) {
@@ -380,6 +440,29 @@ TEST_F(LevelLoop, EnterClaimsThenGoesOnAndNeverSpendsOnAFailure) {
 
 // The claim's "+ N" notices float where the dialog puts them: never over its score, statistics
 // or buttons, and a later one never covers an earlier one.
+// The stars shown over the clear dialog sit between its title and its score, covering neither.
+TEST_F(LevelLoop, ClearStarsLeaveTheTitleAndTheScoreReadable) {
+  Open(1);
+  SetLives(4);
+  Play();
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  auto* effect = Find<StarEffect>();
+  ASSERT_TRUE(effect);
+  ASSERT_TRUE(harness->StepUntil([&] { return effect->revealed == 3; }, 5.0));
+  harness->StepSeconds(1);  // the last star's pop
+  auto* clear = Find<level::LevelClearDialog>();
+  for (const char* path : {"Dialog/Ribbon/Title", "Dialog/Score"}) {
+    const eng::ui::Rect text = eng::ui::RectOf(clear->gameObject()->Find(path))->ScreenRect();
+    for (auto* star : effect->stars) {
+      ASSERT_TRUE(star);
+      const eng::ui::Rect r = eng::ui::RectOf(star->gameObject())->ScreenRect();
+      EXPECT_FALSE(r.xMin() < text.xMax() && text.xMin() < r.xMax() && r.yMin() < text.yMax() && text.yMin() < r.yMax())
+          << "a star covers " << path;
+    }
+  }
+}
+
 TEST_F(LevelLoop, ClaimNoticesFloatClearOfWhatTheClearDialogShows) {
   Open(1);
   SetLives(4);

@@ -3,6 +3,7 @@
 #include "game/persistence/persistence_data.h"
 #include "game/persistence/player_data_storage.h"
 #include "game/persistence/storage.h"
+#include "engine/test_dirs.h"
 #include "game/game_fixture.h"
 
 namespace tftest {
@@ -102,6 +103,34 @@ TEST_F(StorageTest, FreshInstallDefaults) {
   EXPECT_TRUE(tf::PlayerDataStorage::IsFirstLogin());
   EXPECT_EQ(tf::PlayerDataStorage::GetUserType(), 0);
   EXPECT_EQ(tf::PlayerDataStorage::GetLevelStars(12), 0);
+}
+
+// Counts below what the game can store come from an edited or damaged store; they read as the
+// lowest the game knows, with a word, and the store is left as it is until the next change.
+TEST_F(StorageTest, CountsBelowTheirLowestReadAsTheLowest) {
+  struct Case {
+    const char* key;
+    int (*read)();
+    int stored, read_as;
+  };
+  const Case cases[] = {
+      {"CoinCountKey", &tf::SimulaterDataStorage::GetCoinCount, -2147483647 - 1, 0},
+      {"DiamondCountKey", &tf::SimulaterDataStorage::GetDiamondCount, -1, 0},
+      {"CatCoinCountKey", &tf::SimulaterDataStorage::CatCoinCount, -7, 0},
+      {"HealthCountKey", &tf::SimulaterDataStorage::GetHealthCount, -5, 0},
+      {"CurrentMaxLevelKey", &tf::PlayerDataStorage::GetCurrentMaxLevel, -999999, 1},
+      {"CurrentMaxLevelKey", &tf::PlayerDataStorage::GetCurrentMaxLevel, 0, 1},
+      {"HealthCountKey", &tf::SimulaterDataStorage::GetHealthCount, 0, 0},
+      {"CoinCountKey", &tf::SimulaterDataStorage::GetCoinCount, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    store.SetInt(c.key, c.stored);
+    LogCapture log(eng::LogLevel::Warning);
+    EXPECT_EQ(c.read(), c.read_as);
+    EXPECT_EQ(log.lines.size(), c.stored == c.read_as ? 0u : 1u);
+    EXPECT_EQ(store.GetInt(c.key), c.stored);
+  }
 }
 
 TEST_F(StorageTest, LevelStarsUnderTheirKeyNeverGoDown) {
