@@ -7,6 +7,7 @@
 #include "engine/layout/layout.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/widgets.h"
 
 namespace eng::layout {
@@ -22,6 +23,9 @@ std::string Num(float v) {
   std::snprintf(buf, sizeof buf, "%.0f", v);
   return buf;
 }
+
+// How far inside a framed panel its controls keep, in canvas units: the rim and a little air.
+constexpr float kPanelRim = 12;
 
 struct Piece {
   Object* object;
@@ -88,12 +92,44 @@ void CheckSiblings(Object* root, Object* o, const std::string& file, const std::
   for (auto& ch : o->children()) CheckSiblings(root, ch.get(), file, mayOverlap, out);
 }
 
+// The framed panel a control is drawn on: its nearest ancestor with a nine-sliced picture.
+Object* PanelOf(Object* o) {
+  for (Object* p = o->parent(); p; p = p->parent())
+    if (auto* img = p->GetComponent<ui::Image>(); img && img->enabled() && img->type == ui::ImageType::Sliced)
+      return p;
+  return nullptr;
+}
+
+// A control on a panel stays clear of the panel's rim: one that only just reaches it, or
+// hangs over it, reads as falling off the panel. A control wholly outside is the layout's
+// choice (a ribbon, a tab); "mayOverlap" on the control or a node between it and the panel
+// marks a corner button that is meant to sit on the edge.
+void CheckPanelEdges(Object* root, Object* o, const std::string& file, const std::set<std::string>& mayOverlap,
+                     std::vector<std::string>& out) {
+  if (!o->activeInHierarchy()) return;
+  if (o->GetComponent<ui::Selectable>())
+    if (Object* panel = PanelOf(o)) {
+      bool allowed = false;
+      for (Object* p = o; p && p != panel && !allowed; p = p->parent()) allowed = mayOverlap.count(PathFrom(root, p)) > 0;
+      const ui::Rect c = ui::RectOf(o)->ScreenRect(), r = ui::RectOf(panel)->ScreenRect();
+      const float units = ui::RectOf(panel)->rect().width;
+      const float rim = units > 0 ? kPanelRim * r.width / units : 0;
+      const bool inside = c.xMin() >= r.xMin() + rim && c.xMax() <= r.xMax() - rim && c.yMin() >= r.yMin() + rim &&
+                          c.yMax() <= r.yMax() - rim;
+      if (!allowed && !inside && OverlapArea(c, r) > 0)
+        out.push_back(Where(file, root, o) + "sits on the edge of " + PathFrom(root, panel) + " (keep it " +
+                      Num(kPanelRim) + " units inside, or wholly outside)");
+    }
+  for (auto& ch : o->children()) CheckPanelEdges(root, ch.get(), file, mayOverlap, out);
+}
+
 }  // namespace
 
 std::vector<std::string> CheckGeometry(Object* root, const std::string& file, const std::set<std::string>& mayOverlap) {
   std::vector<std::string> out;
   CheckTexts(root, root, file, out);
   CheckSiblings(root, root, file, mayOverlap, out);
+  CheckPanelEdges(root, root, file, mayOverlap, out);
   return out;
 }
 

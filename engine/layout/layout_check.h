@@ -14,7 +14,8 @@ struct Template;
 
 // What can be measured on a laid-out instance: a text larger than its rectangle (it spills
 // out, or lines are cut), and two siblings whose texts or controls cover each other (a tap
-// would be ambiguous, a label unreadable). `mayOverlap` lists node paths the file allows to
+// would be ambiguous, a label unreadable), and a control on the rim of the framed panel it
+// sits on. `mayOverlap` lists node paths the file allows to
 // overlap their siblings. Each finding names the file and the node path.
 std::vector<std::string> CheckGeometry(Object* root, const std::string& file, const std::set<std::string>& mayOverlap);
 

@@ -172,6 +172,8 @@ void ThemeDialog::SwitchBGTheme(int t) {
 void ThemeDialog::SwitchTab(const std::string& type) {
   if (bgContent) bgContent->SetActive(type == "bg");
   if (faceContent) faceContent->SetActive(type == "face");
+  if (faceTab) faceTab->SetColor(type == "face" ? eng::Color::White() : idleTabColor);
+  if (bgTab) bgTab->SetColor(type == "bg" ? eng::Color::White() : idleTabColor);
 }
 
 void ThemeDialog::CloseDialog() {
@@ -265,6 +267,9 @@ void ThemeDialog::Describe(eng::ClassBuilder<ThemeDialog>& b) {
       .Field("bgThemeButtons", &ThemeDialog::bgThemeButtons)
       .Field("faceContent", &ThemeDialog::faceContent)
       .Field("bgContent", &ThemeDialog::bgContent)
+      .Field("faceTab", &ThemeDialog::faceTab)
+      .Field("bgTab", &ThemeDialog::bgTab)
+      .Field("idleTabColor", &ThemeDialog::idleTabColor)
       .Handler("SwitchTheme1", &ThemeDialog::SwitchTheme1)
       .Handler("SwitchTheme2", &ThemeDialog::SwitchTheme2)
       .Handler("SwitchTheme3", &ThemeDialog::SwitchTheme3)

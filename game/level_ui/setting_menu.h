@@ -62,6 +62,10 @@ class ThemeDialog : public PausingDialog {
   std::vector<eng::ui::Button*> bgThemeButtons;  // each has "Select" and "lock"
   eng::Object* faceContent = nullptr;
   eng::Object* bgContent = nullptr;
+  // The two tab buttons: the one whose page is not shown is faded, so the open one stands out.
+  eng::ui::Image* faceTab = nullptr;
+  eng::ui::Image* bgTab = nullptr;
+  eng::Color idleTabColor{1, 1, 1, 0.5f};
   std::function<void()> CloseCallback;
   ThemeConfig config;
 

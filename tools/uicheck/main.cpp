@@ -3,13 +3,15 @@
 // resource paths given ("Dialogs/YesNoDialog"). Refused: a file that does not parse, an
 // unknown component or property, a value of the wrong type, a missing sprite or localization
 // tag, a reference or handler that does not bind, a nested-template cycle, sample data that
-// does not fit the template, text larger than its rectangle and siblings that cover each other.
+// does not fit the template, text larger than its rectangle, siblings that cover each other and
+// a control on the rim of its panel.
 // Every finding names the file and the node path. Exit status 0 when every layout passes.
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The nodes marked "mayOverlap", by their path in the instance: a nested template's marks
+// hold where it is nested too (the cycle check has run, so the nesting ends).
+void GatherMayOverlap(eng::Resources& res, const eng::layout::Template& t, const std::string& prefix,
+                      std::set<std::string>& out) {
+  auto join = [&](const std::string& p) { return prefix.empty() ? p : p.empty() ? prefix : prefix + "/" + p; };
+  for (const auto& n : t.nodes) {
+    if (n.mayOverlap) out.insert(join(n.path));
+    if (!n.nested.empty())
+      if (auto inner = res.LoadLayout(n.nested)) GatherMayOverlap(res, *inner, join(n.path), out);
+  }
+}
 
 std::vector<std::string> CheckOne(eng::Engine& engine, eng::Resources& res, eng::Object* canvas,
                                   const std::string& path) {
@@ -66,8 +80,7 @@ std::vector<std::string> CheckOne(eng::Engine& engine, eng::Resources& res, eng:
   }
   eng::ui::Canvas::ForceUpdateCanvases();
   std::set<std::string> mayOverlap;
-  for (const auto& n : parsed.tpl->nodes)
-    if (n.mayOverlap) mayOverlap.insert(n.path);
+  GatherMayOverlap(res, *parsed.tpl, "", mayOverlap);
   auto geometry = eng::layout::CheckGeometry(instance, file, mayOverlap);
   out.insert(out.end(), geometry.begin(), geometry.end());
   eng::Object::Destroy(instance);

@@ -352,4 +352,30 @@ TEST_F(LayoutLoaderTest, TheCheckerFindsSpillingTextAndSiblingsThatCoverEachOthe
   EXPECT_NE(all.find("T/R.layout.json: A: covers B"), std::string::npos) << all;
 }
 
+// A control on a framed panel keeps off its rim; wholly outside (a tab) or marked as a corner
+// button, it may sit where it likes.
+TEST_F(LayoutLoaderTest, TheCheckerFindsAControlOnThePanelsRim) {
+  eng::Object* o = Make(R"({"name": "R", "rect": {"stretch": true}, "children": [
+      {"name": "Panel", "rect": {"sizeDelta": [800, 600]}, "components": [{"class": "Image", "type": "Sliced"}],
+       "children": [
+        {"name": "Inside", "rect": {"anchor": [0.5, 0], "sizeDelta": [300, 100], "anchoredPosition": [0, 80]},
+         "components": [{"class": "Button"}]},
+        {"name": "OnTheRim", "rect": {"anchor": [0.5, 0], "sizeDelta": [300, 100], "anchoredPosition": [-350, 55]},
+         "components": [{"class": "Button"}]},
+        {"name": "HangsOver", "rect": {"anchor": [0.5, 1], "sizeDelta": [100, 100], "anchoredPosition": [200, 0]},
+         "components": [{"class": "Button"}]},
+        {"name": "Corner", "mayOverlap": true, "rect": {"anchor": [1, 1], "sizeDelta": [100, 100]},
+         "components": [{"class": "Button"}]},
+        {"name": "Tab", "rect": {"anchor": [0.5, 1], "sizeDelta": [200, 80], "anchoredPosition": [0, 60]},
+         "components": [{"class": "Button"}]}]}]})");
+  ASSERT_NE(o, nullptr) << error;
+  eng::ui::Canvas::ForceUpdateCanvases();
+  auto found = eng::layout::CheckGeometry(o, "T/R.layout.json", {"Panel/Corner"});
+  std::string all;
+  for (auto& f : found) all += f + "\n";
+  ASSERT_EQ(found.size(), 2u) << all;
+  EXPECT_NE(all.find("T/R.layout.json: Panel/OnTheRim: sits on the edge of Panel"), std::string::npos) << all;
+  EXPECT_NE(all.find("T/R.layout.json: Panel/HangsOver: sits on the edge of Panel"), std::string::npos) << all;
+}
+
 }  // namespace

@@ -207,5 +207,27 @@ TEST_F(LevelControls, ThemeDialogUnlocksByLevelAndTheTileThemeSetsTheGameMode) {
   EXPECT_EQ(saved.value("gameMode", 0), 1);
 }
 
+// The theme dialog's tabs show which page is open: the other tab is faded, and pressing it
+// swaps the pages and the marks.
+TEST_F(LevelControls, ThemeDialogMarksTheOpenTab) {
+  Open(2);
+  Play();
+  EventManager::Emit(events::kShowThemeDialog);
+  harness->Step(2);
+  ThemeDialog* d = Find<ThemeDialog>();
+  ASSERT_TRUE(d && d->faceTab && d->bgTab);
+  // It opens on the tiles; then each tab in turn.
+  for (int i = 0; i < 3; ++i) {
+    const bool bg = i == 1;
+    SCOPED_TRACE(bg ? "backgrounds" : "tiles");
+    if (i > 0) Press(d, bg ? "Dialog/BgTab" : "Dialog/FaceTab");
+    EXPECT_EQ(d->bgContent->activeSelf(), bg);
+    EXPECT_EQ(d->faceContent->activeSelf(), !bg);
+    EXPECT_EQ(d->faceTab->color() == eng::Color::White(), !bg) << "the open tab is drawn plain";
+    EXPECT_EQ(d->bgTab->color() == eng::Color::White(), bg);
+    EXPECT_NE(d->faceTab->color(), d->bgTab->color());
+  }
+}
+
 }  // namespace
 }  // namespace tf::test

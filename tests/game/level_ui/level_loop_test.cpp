@@ -2,6 +2,8 @@
 // dialog's rewards, the failed and out-of-steps dialogs with their coins and lives.
 #include "level_loop_fixture.h"
 
+#include "game/level_ui/ui_effect_manager.h"
+
 namespace tf::test {
 namespace {
 
@@ -467,6 +469,29 @@ TEST_F(LevelLoop, EnterClaimsThenGoesOnAndNeverSpendsOnAFailure) {
 
 // The claim's "+ N" notices float where the dialog puts them: never over its score, statistics
 // or buttons, and a later one never covers an earlier one.
+// The stars shown over the clear dialog sit between its title and its score, covering neither.
+TEST_F(LevelLoop, ClearStarsLeaveTheTitleAndTheScoreReadable) {
+  Open(1);
+  SetLives(4);
+  Play();
+  Win(3);
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+  auto* effect = Find<StarEffect>();
+  ASSERT_TRUE(effect);
+  ASSERT_TRUE(harness->StepUntil([&] { return effect->revealed == 3; }, 5.0));
+  harness->StepSeconds(1);  // the last star's pop
+  auto* clear = Find<level::LevelClearDialog>();
+  for (const char* path : {"Dialog/Ribbon/Title", "Dialog/Score"}) {
+    const eng::ui::Rect text = eng::ui::RectOf(clear->gameObject()->Find(path))->ScreenRect();
+    for (auto* star : effect->stars) {
+      ASSERT_TRUE(star);
+      const eng::ui::Rect r = eng::ui::RectOf(star->gameObject())->ScreenRect();
+      EXPECT_FALSE(r.xMin() < text.xMax() && text.xMin() < r.xMax() && r.yMin() < text.yMax() && text.yMin() < r.yMax())
+          << "a star covers " << path;
+    }
+  }
+}
+
 TEST_F(LevelLoop, ClaimNoticesFloatClearOfWhatTheClearDialogShows) {
   Open(1);
   SetLives(4);
