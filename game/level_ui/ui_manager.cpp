@@ -17,6 +17,7 @@
 #include "game/level_ui/game_bottom.h"
 #include "game/level_ui/guide.h"
 #include "game/level_ui/level_dialog.h"
+#include "game/level_ui/level_services.h"
 #include "game/level_ui/setting_menu.h"
 #include "game/persistence/game_data_manager.h"
 #include "game/toolkit/audio/audio_player.h"
@@ -135,8 +136,18 @@ void UIManager::OnLevelLoaded(EventParam) {
   const int n = level::CurrentLevelNumber();
   if (levelIndexLabel)
     levelIndexLabel->SetText(LocalizationManager::GetTextByTag("level_x_minus", level::LevelTitle(n, level.get())));
-  if (Object* o = Open(readyDialog))
-    if (auto* d = o->GetComponent<level::ReadyDialog>()) d->SetGameInfo(n, level);
+  Object* o = Open(readyDialog);
+  if (auto* d = o ? o->GetComponent<level::ReadyDialog>() : nullptr) {
+    d->SetGameInfo(n, level);
+    return;
+  }
+  // Without its ready dialog (a damaged template) the level would wait for a play button that
+  // is not there: it starts by itself, once everything has heard the level is loaded.
+  eng::Log::Error("UIManager: the level starts without its ready dialog");
+  eng::Delay(this, 0.f, [n] {
+    EventManager::Emit(events::kStartGame);
+    level_services::BeginStage(n);
+  });
 }
 
 void UIManager::OnGameReadyPlay(EventParam) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "engine/boot/boot.h"
@@ -59,17 +60,28 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-AssetsWithLevels::AssetsWithLevels(const std::vector<std::pair<int, std::string>>& levels) {
+AssetsWith::AssetsWith(const Files& files) {
   namespace fs = std::filesystem;
   const fs::path from = TILEFALL_TEST_ASSET_DIR, to = dir_.path();
-  for (const auto& e : fs::directory_iterator(from))
-    if (e.path().filename() != "Levels") fs::create_directory_symlink(e.path(), to / e.path().filename());
-  fs::create_directory(to / "Levels");
-  for (const auto& e : fs::directory_iterator(from / "Levels")) fs::create_symlink(e.path(), to / "Levels" / e.path().filename());
-  for (const auto& [n, text] : levels) {
-    const fs::path file = to / "Levels" / (std::to_string(n) + ".json");
-    fs::remove(file);
-    std::ofstream(file) << text;
+  std::set<fs::path> opened;  // top folders made real, with links to what they hold
+  for (const auto& [rel, text] : files)
+    if (fs::path(rel).has_parent_path()) opened.insert(*fs::path(rel).begin());
+  auto link = [](const fs::path& target, const fs::path& at) {
+    if (fs::is_directory(target)) fs::create_directory_symlink(target, at);
+    else fs::create_symlink(target, at);
+  };
+  for (const auto& e : fs::directory_iterator(from)) {
+    const fs::path name = e.path().filename();
+    if (!opened.count(name)) {
+      link(e.path(), to / name);
+      continue;
+    }
+    fs::create_directory(to / name);
+    for (const auto& inner : fs::directory_iterator(e.path())) link(inner.path(), to / name / inner.path().filename());
+  }
+  for (const auto& [rel, text] : files) {
+    fs::remove(to / rel);
+    std::ofstream(to / rel) << text;
   }
 }
 

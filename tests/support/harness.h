@@ -24,11 +24,13 @@ class TempDir {
   std::string path_;
 };
 
-// The build's assets seen through links, with some level files of its own in their place:
-// {3, "garbage"} makes Levels/3.json that text. Nothing of the build's folder is changed.
-class AssetsWithLevels {
+// The build's assets seen through links, with some files of its own in their place:
+// {"Levels/3.json", "garbage"} makes that file that text (at most one folder deep). Nothing of
+// the build's folder is changed.
+class AssetsWith {
  public:
-  explicit AssetsWithLevels(const std::vector<std::pair<int, std::string>>& levels);
+  using Files = std::vector<std::pair<std::string, std::string>>;  // path under the assets, text
+  explicit AssetsWith(const Files& files);
   const std::string& path() const { return dir_.path(); }
 
  private:

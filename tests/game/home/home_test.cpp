@@ -68,7 +68,7 @@ TEST_F(HomeTest, StartingALevelSpendsALifeAndLoadsIt) {
 // Past the last level, or with the level's file damaged, play costs no life: the level scene
 // says why and shows the way home.
 TEST_F(HomeTest, PlayCostsNoLifeForALevelThatCannotBePlayed) {
-  AssetsWithLevels assets({{3, "garbage"}});
+  AssetsWith assets(AssetsWith::Files{{"Levels/3.json", "garbage"}});
   for (int highest : {3, 201}) {
     SCOPED_TRACE(highest);
     TearDown();

@@ -51,8 +51,11 @@ struct LoopEventLog : eng::Lifetime {
 
 class LevelLoop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    harness = std::make_unique<Harness>();
+  void SetUp() override { Start({}); }
+  // A fresh game with these options (assets of a test's own).
+  void Start(HarnessOptions options) {
+    TearDown();
+    harness = std::make_unique<Harness>(std::move(options));
     log = std::make_unique<LoopEventLog>(std::vector<std::string>{
         events::kStartGame, events::kNextLevel, events::kRestartLevel, events::kReviveGame, events::kRecoverStep,
         events::kBuyHealth, events::kBuyBooster, events::kUseBooster, events::kSettingMenu, events::kWinDialog});

@@ -399,11 +399,10 @@ TEST_F(LevelLoop, PastTheLastLevelMoreAreComingAndTheWayHome) {
 // A next level whose file is damaged is no end of the levels: the dialog says it cannot be
 // played, no life is paid for it, and the way home keeps the progress.
 TEST_F(LevelLoop, ADamagedNextLevelSaysSoAndCostsNoLife) {
-  AssetsWithLevels assets({{2, "{\"row\": 3, \"col\": "}});
-  harness.reset();
+  AssetsWith assets(AssetsWith::Files{{"Levels/2.json", "{\"row\": 3, \"col\": "}});
   HarnessOptions o;
   o.assetDir = assets.path();
-  harness = std::make_unique<Harness>(o);
+  Start(o);
   Open(1);
   Play();
   Win(3);
@@ -421,7 +420,24 @@ TEST_F(LevelLoop, ADamagedNextLevelSaysSoAndCostsNoLife) {
   EXPECT_EQ(Data().highestLevelIndex, 2);
   Press(more, "Dialog/Home");
   EXPECT_TRUE(harness->StepUntil([&] { return harness->engine().scenes().IsLoaded(level::kHomeSceneName); }, 3.0));
-  harness.reset();  // before its assets go
+  TearDown();  // before its assets go
+}
+
+// With its ready dialog's template damaged the level does not wait for a play button that is
+// not there: it starts by itself.
+TEST_F(LevelLoop, ADamagedReadyDialogStartsTheLevelWithoutIt) {
+  AssetsWith assets(AssetsWith::Files{{"Dialogs/ReadyDialog.layout.json", "{\"name\": "}});
+  HarnessOptions o;
+  o.assetDir = assets.path();
+  Start(o);
+  ASSERT_TRUE(StartGame(harness->engine(), kLevelSceneName, LevelChoice::Number(1)));
+  // The tile hangs for the player (on level 1, under the tutorial's hand).
+  ASSERT_TRUE(harness->StepUntil([&] {
+    return (board = Find<Board>()) && !board->gameOver && board->activeMahjong && (board->InputAllowed() || Find<Guide>());
+  }, 10.0)) << "the level never started";
+  EXPECT_EQ(log->Count(events::kStartGame), 1);
+  EXPECT_EQ(Find<level::ReadyDialog>(), nullptr);
+  TearDown();  // before its assets go
 }
 
 // Enter takes the free way on: claim, then the next level; on the menu it resumes. It
