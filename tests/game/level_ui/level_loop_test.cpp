@@ -154,6 +154,7 @@ TEST_F(LevelLoop, StepOutDialogSellsFiveStepsForAHundredCoins) {
     bool red = out->buyLabel->color().g < 0.5f;
     EXPECT_EQ(red, coins < 100);
     EXPECT_EQ(out->currentCoinLabel->text(), std::to_string(coins));
+    ExpectCaptionedCoins(out, out->currentCoinLabel);
     EXPECT_FALSE(out->FreeButton->gameObject()->activeSelf()) << "no advert is ready";
     Press(out, "Dialog/Buy");
     harness->StepSeconds(1);
