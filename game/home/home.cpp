@@ -311,7 +311,12 @@ void Home::Back() {
 }
 
 void Home::Update() {
-  if (eng::Engine::Get().input().GetKeyDown(eng::keys::Escape)) Back();
+  const eng::Input& in = eng::Engine::Get().input();
+  if (in.GetKeyDown(eng::keys::Escape)) Back();
+  // Enter (or Space) is the theme dialog's OK, as in a level. Nothing else here answers it:
+  // the other ways on spend a life or coins.
+  if (in.GetKeyDown(eng::keys::Return) || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::KeypadEnter))
+    if (auto* t = dynamic_cast<ThemeDialog*>(TopDialog())) t->CloseDialog();
 }
 
 void Home::RefreshLevelInfo() {

@@ -107,9 +107,9 @@ TEST_F(HomeTest, NoLivesOpensTheShopForLives) {
   EXPECT_TRUE(WaitForLevel(2));
 }
 
-// The first level ever: the life goes, the theme dialog comes, and only its close loads level 1.
-// Closing it with tile theme 1 kept sets the Mahjong rules, also over the other rules an earlier
-// build's new save held.
+// The first level ever: the life goes, the theme dialog comes, and only its close (here Enter,
+// its OK) loads level 1. Closing it with tile theme 1 kept sets the Mahjong rules, also over the
+// other rules an earlier build's new save held.
 TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
   OpenHome();
   ASSERT_FALSE(Data().selectedTheme);
@@ -121,7 +121,9 @@ TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
   auto* theme = Find<ThemeDialog>();
   ASSERT_TRUE(theme) << "no theme dialog";
   EXPECT_FALSE(LevelLoaded());
-  theme->CloseDialog();
+  harness->engine().input().QueueKey(eng::keys::Return, true);
+  harness->Step();
+  harness->engine().input().QueueKey(eng::keys::Return, false);
   ASSERT_TRUE(WaitForLevel(1));
   EXPECT_TRUE(Data().selectedTheme);
   EXPECT_EQ(Lives().HealthCount(), 4) << "one life for the one start";
