@@ -207,6 +207,27 @@ TEST_F(LevelControls, ThemeDialogUnlocksByLevelAndTheTileThemeSetsTheGameMode) {
   EXPECT_EQ(saved.value("gameMode", 0), 1);
 }
 
+// Level 3 unlocks background 2 and offers it: Enter takes it ("Use it"), Esc keeps the current
+// one; either way the level goes on.
+TEST_F(LevelControls, NewThemeDialogTakesEnterAsUseAndEscAsKeep) {
+  for (int key : {eng::keys::Return, eng::keys::Escape}) {
+    SCOPED_TRACE(key == eng::keys::Return ? "Enter" : "Esc");
+    Open(3);
+    Data().themeBGIndex = 1;
+    Press(Find<level::ReadyDialog>(), "Dialog/Play");
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<NewThemeDialog>() != nullptr; }, 30.0)) << "no new-theme dialog";
+    harness->StepSeconds(0.5);
+    KeyPress(*harness, key);
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<NewThemeDialog>() == nullptr; }, 2.0));
+    EXPECT_EQ(Data().themeBGIndex, key == eng::keys::Return ? 2 : 1);
+    EXPECT_EQ(SavedGame(harness->dataDir()).value("themeBGIndex", 0), Data().themeBGIndex) << "saved";
+    EXPECT_TRUE(harness->StepUntil([&] { return board->InputAllowed(); }, 2.0)) << "the level goes on";
+    EXPECT_FALSE(Find<SettingMenu>());
+    TearDown();
+    SetUp();
+  }
+}
+
 // The theme dialog's tabs show which page is open: the other tab is faded, and pressing it
 // swaps the pages and the marks.
 TEST_F(LevelControls, ThemeDialogMarksTheOpenTab) {
