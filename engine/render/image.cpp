@@ -244,12 +244,6 @@ void PendingImage::Set(Image img) {
   ready_.notify_all();
 }
 
-const Image& PendingImage::Wait() {
-  std::unique_lock lock(mu_);
-  ready_.wait(lock, [this] { return done_; });
-  return image_;
-}
-
 Image PendingImage::Take() {
   std::unique_lock lock(mu_);
   ready_.wait(lock, [this] { return done_; });
@@ -269,25 +263,17 @@ bool Texture::EnsurePixels() const {
     image.rgba = std::move(page.rgba);
     return true;
   }
-  std::shared_ptr<PendingImage> ahead = pending.lock();
+  // The first texture of the file to need the decode ahead takes it, so that it is gone as soon
+  // as that texture is cut or uploaded; another texture of the file decodes for itself.
   Image again;
-  const Image* decoded = nullptr;
-  if (ahead && part.w > 0) {
-    decoded = &ahead->Wait();
-  } else if (ahead) {
-    again = ahead->Take();
-    decoded = &again;
-  }
+  if (std::shared_ptr<PendingImage> ahead = pending.lock()) again = ahead->Take();
   // No decode ahead (or it was taken, or it failed): decoding here says why, as it always has.
-  if ((!decoded || decoded->empty()) && !file.empty()) {
-    again = Image::LoadPng(file);
-    decoded = &again;
-  }
-  if (part.w > 0 && decoded && decoded->width >= part.x + part.w && decoded->height >= part.y + part.h) {
+  if (again.empty() && !file.empty()) again = Image::LoadPng(file);
+  if (part.w > 0 && again.width >= part.x + part.w && again.height >= part.y + part.h) {
     // Only the part stays; the whole picture goes as soon as it is cut.
     Image cut{part.w, part.h, std::vector<uint8_t>((size_t)part.w * part.h * 4)};
     for (int y = 0; y < part.h; ++y)
-      std::copy_n(decoded->at(part.x, part.y + y), (size_t)part.w * 4, cut.at(0, y));
+      std::copy_n(again.at(part.x, part.y + y), (size_t)part.w * 4, cut.at(0, y));
     again = std::move(cut);
   }
   if (again.width != image.width || again.height != image.height) {

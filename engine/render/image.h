@@ -33,9 +33,7 @@ struct RectI {
 class PendingImage {
  public:
   void Set(Image img);
-  // Waits for the decode; an empty image when it failed, or once the pixels were taken.
-  const Image& Wait();
-  // Waits, and moves the pixels out (a whole texture of the file needs no second copy).
+  // Waits, and moves the pixels out: an empty image when the decode failed or was taken before.
   Image Take();
 
  private:
@@ -56,8 +54,8 @@ struct Texture {
   std::string path;      // resource path it was loaded from, if any
   std::string file;      // the PNG the pixels were decoded from, if any
   RectI part;            // the part of `file` it holds, when not the whole (w == 0)
-  // The whole file being decoded ahead (a prefetch), while the resources keep it; EnsurePixels
-  // uses it instead of decoding.
+  // The whole file being decoded ahead (a prefetch), while the resources keep it; the first
+  // EnsurePixels of the file's textures takes it instead of decoding.
   std::weak_ptr<PendingImage> pending;
   // A page of pictures put together at run time: each piece is a PNG placed at its rectangle,
   // framed by its own edge pixels repeated kPiecePad times outward (so filtering at its edge

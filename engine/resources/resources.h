@@ -46,12 +46,13 @@ class Resources {
   // draw waits for what is not done yet instead of decoding one picture after another. Paths
   // are as LoadSprite takes them: a picture packed in an atlas stands for its atlas (an atlas
   // made of pages is skipped: its pictures are read one by one as they are placed). Missing
-  // pictures, ones already loaded and ones already asked for are skipped. Textures of a file
-  // loaded (LoadTexture, LoadTexturePart) while its decode is held use it instead of decoding;
-  // decodes are held until DropPrefetches or ClearCache (the engine drops them a few frames into
-  // a start), and a texture drawn after that decodes as usual. Only the decoding leaves the calling thread: nothing else of
-  // the cache is touched by the workers, and no GPU upload happens there. (No threads in the
-  // browser: nothing is prefetched there.)
+  // pictures, ones already loaded and ones already asked for are skipped. The first texture of
+  // a file (LoadTexture, LoadTexturePart) to need its pixels while the decode is held takes it
+  // instead of decoding, so the decode goes once that texture is cut or uploaded; any other
+  // texture of the file decodes as usual. Untaken decodes are held until DropPrefetches or
+  // ClearCache (the engine drops them once a start's first picture is up). Only the decoding
+  // leaves the calling thread: nothing else of the cache is touched by the workers, and no GPU
+  // upload happens there. (No threads in the browser: nothing is prefetched there.)
   void Prefetch(const std::vector<std::string>& paths);
   // Lets go of the decodes held.
   void DropPrefetches() { prefetched_.clear(); }

@@ -3,6 +3,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifndef TILEFALL_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -298,6 +302,7 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   for (auto& e : fonts_) TTF_CloseFont(e.font);
   fonts_.clear();
+  for (auto& m : mapped_) ::munmap(m.first, m.second);
   if (ttfReady_) TTF_Quit();
 #ifndef TILEFALL_NO_FONTCONFIG
   // At exit: fontconfig's caches go too (leak checkers report them otherwise).
@@ -305,20 +310,54 @@ FontLibrary::~FontLibrary() {
 #endif
 }
 
+TTF_Font* FontLibrary::Open(const std::string& path, int px, int index) {
+#ifndef __EMSCRIPTEN__
+  // Glyphs are read again at every change of size: from a mapping of the file that costs no
+  // system call, and its pages are the page cache's, not copies of our own.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = ::mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    fd = -1;
+    if (p != MAP_FAILED) {
+      SDL_RWops* rw = SDL_RWFromConstMem(p, (int)std::min<off_t>(st.st_size, INT32_MAX));
+      if (TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, index) : nullptr) {
+        mapped_.push_back({p, (size_t)st.st_size});
+        return f;
+      }
+      ::munmap(p, (size_t)st.st_size);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+#endif
+  return TTF_OpenFontIndex(path.c_str(), px, index);
+}
+
 TTF_Font* FontLibrary::Font(int face, int px, bool bold) {
   if (!ttfReady_ || px <= 0) return nullptr;
   if (face == 1 && fallbackPath_.empty()) face = 0;
-  for (auto& e : fonts_)
-    if (e.face == face && e.size == px && e.bold == bold) return e.font;
+  for (auto& e : fonts_) {
+    if (e.face != face || e.bold != bold) continue;
+    if (e.size != px) {
+      // Resizing drops the glyphs cached at the old size.
+      if (TTF_SetFontSize(e.font, px) != 0) {
+        Log::Error(std::string("font could not be set to ") + std::to_string(px) + " pixels: " + TTF_GetError());
+        return nullptr;
+      }
+      e.size = px;
+    }
+    return e.font;
+  }
   TTF_Font* f = nullptr;
   bool fakeBold = bold;
   if (face == 0 && bold && !boldPath_.empty()) {
-    f = TTF_OpenFontIndex(boldPath_.c_str(), px, boldIndex_);
+    f = Open(boldPath_, px, boldIndex_);
     fakeBold = false;
   }
   if (!f) {
     const std::string& path = face == 1 ? fallbackPath_ : primaryPath_;
-    f = TTF_OpenFontIndex(path.c_str(), px, face == 1 ? fallbackIndex_ : primaryIndex_);
+    f = Open(path, px, face == 1 ? fallbackIndex_ : primaryIndex_);
   }
   if (!f) {
     Log::Error(std::string("font could not be opened: ") + TTF_GetError());

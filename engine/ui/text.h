@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/graphic.h"
@@ -28,7 +29,9 @@ std::vector<TextRun> ParseRichText(const std::string& markup, Color baseColor, i
 std::string StripRichText(const std::string& markup);
 
 // TrueType fonts found through fontconfig: a Latin sans face with a CJK fallback for glyphs
-// the first one lacks. Opened lazily, one TTF_Font per face and pixel size.
+// the first one lacks. Opened lazily, one TTF_Font per face and weight, set to the pixel size
+// asked for each time: a font's tables and shaping data are its file's, so a size of its own
+// would only copy them (the glyph cache is per size either way).
 class FontLibrary {
  public:
   // Starts looking the fonts up on a worker thread (once; no thread in the browser), so that the
@@ -36,13 +39,14 @@ class FontLibrary {
   static void Prepare();
   static FontLibrary& Get();
   bool ok() const { return !primaryPath_.empty(); }
-  // face 0 = primary, 1 = fallback.
+  // face 0 = primary, 1 = fallback. The font is at `pixelSize` until the next call: use it
+  // before asking for another.
   TTF_Font* Font(int face, int pixelSize, bool bold);
   // The face that draws a code point (the primary one when neither does).
   int FaceFor(uint32_t codepoint, int pixelSize);
   const std::string& primaryPath() const { return primaryPath_; }
   const std::string& fallbackPath() const { return fallbackPath_; }
-  // Fonts open now: each face, size and weight is one, with its tables and glyph cache.
+  // Fonts open now: each face and weight is one, with its tables and glyph cache.
   size_t openFonts() const { return fonts_.size(); }
   ~FontLibrary();
 
@@ -55,7 +59,9 @@ class FontLibrary {
   };
   std::string primaryPath_, boldPath_, fallbackPath_;
   int primaryIndex_ = 0, boldIndex_ = 0, fallbackIndex_ = 0;
+  TTF_Font* Open(const std::string& path, int pixelSize, int index);
   std::vector<Entry> fonts_;
+  std::vector<std::pair<void*, size_t>> mapped_;  // font files, unmapped once their fonts are closed
   bool ttfReady_ = false, fontconfigStarted_ = false;
 };
 

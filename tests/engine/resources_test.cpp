@@ -266,13 +266,20 @@ TEST_F(ResourcesTest, PrefetchedPicturesAreDecodedOnceAndServeTheTexturesOfTheir
   EXPECT_EQ(cover->image.rgba.size(), 4u * 3 * 4);
   EXPECT_EQ(cover->image.at(0, 0)[0], 20);
   EXPECT_EQ(res.UntakenPrefetches(), 0u);
-  // A whole texture takes the decode's pixels over (no second copy); what comes after decodes.
+  // The first texture to need a decode takes it, so no copy of the whole picture waits for
+  // another one: textures of the file made or drawn later decode for themselves, whole or part.
   auto coverWhole = res.LoadTexture("Textures/cover");
   ASSERT_TRUE(coverWhole->EnsurePixels());
-  EXPECT_EQ(coverWhole->image.at(0, 0)[0], 20);
-  ASSERT_TRUE(coverWhole->ReleasePixels());
-  ASSERT_TRUE(coverWhole->EnsurePixels());
   EXPECT_EQ(coverWhole->image.at(0, 0)[0], 99);
+  auto bgPart = res.LoadTexturePart("Textures/bg", eng::RectI{0, 0, 2, 2});
+  ASSERT_TRUE(bgPart->EnsurePixels());
+  EXPECT_EQ(bgPart->image.at(1, 1)[0], 99);
+  // Pixels let go of once uploaded are read again when the texture is needed again.
+  ASSERT_TRUE(bg->ReleasePixels());
+  EXPECT_TRUE(bg->image.rgba.empty());
+  ASSERT_TRUE(bg->EnsurePixels());
+  EXPECT_EQ(bg->image.at(3, 3)[0], 99);
+  EXPECT_EQ(bg->width(), 8);
   res.DropPrefetches();
   // Pictures in the cache already are not decoded again ahead.
   res.Prefetch({"Textures/bg"});

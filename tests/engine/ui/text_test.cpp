@@ -4,6 +4,7 @@
 #include "engine/window/window.h"
 
 #include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_ttf.h>
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -61,12 +62,18 @@ TEST(TextLabel, DrawsLatinAndCjkWithTheFallbackFont) {
   ASSERT_FALSE(fonts.fallbackPath().empty()) << "a CJK font (fonts-noto-cjk) is needed";
   EXPECT_EQ(fonts.FaceFor('T', 20), 0);
   EXPECT_EQ(fonts.FaceFor(0x65B9 /* 方 */, 20), 1);
-  // Plain ASCII needs no look at the faces: bold text at a new size opens its bold font alone.
+  // One font per face and weight: another size opens nothing and measures at that size, and
+  // plain ASCII needs no look at the faces.
+  TTF_Font* bold = fonts.Font(0, 20, true);
+  ASSERT_NE(bold, nullptr);
+  const int smallHeight = TTF_FontHeight(bold);
   const size_t open = fonts.openFonts();
   EXPECT_EQ(fonts.FaceFor('W', 97), 0);
+  EXPECT_EQ(fonts.Font(0, 97, true), bold);
+  EXPECT_GT(TTF_FontHeight(bold), 4 * smallHeight);
+  EXPECT_EQ(fonts.Font(0, 20, true), bold);
+  EXPECT_EQ(TTF_FontHeight(bold), smallHeight);
   EXPECT_EQ(fonts.openFonts(), open);
-  ASSERT_NE(fonts.Font(0, 97, true), nullptr);
-  EXPECT_EQ(fonts.openFonts(), open + 1);
 
   tf::test::Harness h(WindowOf(540, 960));
   Canvas* canvas = MakeCanvas();
@@ -78,6 +85,19 @@ TEST(TextLabel, DrawsLatinAndCjkWithTheFallbackFont) {
   ASSERT_NE(t->texture(), nullptr);
   int latinW = t->texture()->width();
   const Texture* first = t->texture();
+  // Labels of other sizes drawn between leave the font as it measured and drew at this size.
+  auto label = [&](int size) {
+    auto* other = MakeRect(canvas->gameObject(), "Other", {800, 200})->gameObject()->AddComponent<Text>();
+    other->SetText("Tilefall");
+    other->fontSize = size;
+    h.Step();
+    return other->texture() ? other->texture()->image : eng::Image{};
+  };
+  EXPECT_LT(label(30).width, latinW * 2 / 3);
+  const eng::Image again = label(60);
+  EXPECT_EQ(again.width, latinW);
+  EXPECT_EQ(again.height, t->texture()->height());
+  EXPECT_EQ(again.rgba, t->texture()->image.rgba);
   // The same look is not drawn again; fading changes no pixels.
   t->SetAlpha(0.5f);
   h.Step();
