@@ -252,6 +252,8 @@ void UIManager::OnLevelUnavailable(int index) {
 void UIManager::OnBack() {
   Object* top = TopDialog();
   if (!top) {
+    // An armed booster is taken back first, as a second tap on it would.
+    if (auto* bar = Object::FindObjectOfType<GameBottom>(); bar && bar->CancelBooster()) return;
     EventManager::Emit(events::kSettingMenu);
     return;
   }

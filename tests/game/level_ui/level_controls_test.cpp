@@ -59,8 +59,8 @@ TEST_F(LevelControls, FirstLevelEverShowsNoBoostersAndAnEmptyOneAsksTheShop) {
   }
 }
 
-// With two bombs: arming and cancelling are free, a second booster's tap only cancels the
-// armed one, and an applied bomb costs exactly one, says so once and is saved.
+// With two bombs: arming and cancelling are free, a second booster's tap (or Esc) only cancels
+// the armed one, and an applied bomb costs exactly one, says so once and is saved.
 TEST_F(LevelControls, ABoosterIsPaidOnlyWhenTheBoardAppliesIt) {
   Open(2);
   Play();
@@ -81,6 +81,12 @@ TEST_F(LevelControls, ABoosterIsPaidOnlyWhenTheBoardAppliesIt) {
   Press(bar, "Bomb");
   Press(bar, "Bomb");
   EXPECT_FALSE(board->IsBoosterMode()) << "a second tap on the armed one cancels it too";
+  Press(bar, "Bomb");
+  KeyPress(*harness, eng::keys::Escape);
+  EXPECT_FALSE(board->IsBoosterMode()) << "Esc takes the armed one back";
+  EXPECT_TRUE(bar->boostReady);
+  harness->StepSeconds(0.5);
+  EXPECT_FALSE(Find<SettingMenu>()) << "and opens no menu while doing so";
 
   Press(bar, "Bomb");
   ASSERT_TRUE(board->IsBoosterMode());
