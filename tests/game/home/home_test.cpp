@@ -144,6 +144,23 @@ TEST_F(HomeTest, LevelTextsShowTheNextLevelAndItsChapter) {
   EXPECT_EQ(TextOf(home->_starCountText), "3/60");
 }
 
+// Arriving home shows the home page from the first frame: the pages do not glide in from the
+// shop page on every return.
+TEST_F(HomeTest, ArrivalShowsTheHomePageAtOnce) {
+  ASSERT_TRUE(StartGame(harness->engine(), SceneManager::BasicSceneName));
+  ASSERT_TRUE(harness->StepUntil([] { return App::Instance().SceneManager.BasicSceneLoaded; }, 5.0));
+  harness->LoadScene(home::kHomeSceneName);
+  int shown = 0;
+  for (int f = 0; f < 30; ++f) {
+    harness->Step();
+    auto* pages = Find<home::PageView>();
+    if (!pages || !pages->rect || pages->posList.size() < 3) continue;
+    ++shown;
+    EXPECT_NEAR(pages->rect->horizontalNormalizedPosition(), pages->posList[2], 1e-3) << "frame " << f;
+  }
+  EXPECT_GT(shown, 20);
+}
+
 // A tab moves the pages to its page; the selected tab and the arrow keys' ends do nothing.
 TEST_F(HomeTest, TabsAndArrowKeysTurnThePages) {
   OpenHome();
