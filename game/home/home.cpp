@@ -76,11 +76,15 @@ void PageView::RefreshPositions() {
   const float travel = contentW - viewW;
   for (int i = 0; i < pages; ++i) posList.push_back(travel > 0 ? viewW * (float)i / travel : 0.f);
   if (curIndex >= 0 && curIndex < pages) targethorizontal = posList[curIndex];
-  // The first real layout: the chosen page is shown at once rather than glided to.
-  if (!laidOut_ && travel > 0) {
-    laidOut_ = true;
-    if (!isDrag) rect->SetHorizontalNormalizedPosition(targethorizontal);
-  }
+  ShowFirstPageAtOnce();
+}
+
+void PageView::ShowFirstPageAtOnce() {
+  // The first page chosen once the pages are laid out is shown at once rather than glided to
+  // (the tab bar chooses it after the first layout, so either may come first).
+  if (laidOut_ || isDrag || !rect || contentWidth_ <= viewWidth_) return;
+  laidOut_ = true;
+  rect->SetHorizontalNormalizedPosition(targethorizontal);
 }
 
 void PageView::Awake() {
@@ -157,6 +161,7 @@ void PageView::PageTo(int index) {
   startTime = 0;
   isDrag = false;
   if (rect) rect->StopMovement();
+  ShowFirstPageAtOnce();
 }
 
 void PageView::Describe(eng::ClassBuilder<PageView>& b) {
@@ -312,7 +317,12 @@ void Home::Back() {
 }
 
 void Home::Update() {
-  if (eng::Engine::Get().input().GetKeyDown(eng::keys::Escape)) Back();
+  const eng::Input& in = eng::Engine::Get().input();
+  if (in.GetKeyDown(eng::keys::Escape)) Back();
+  // Enter (or Space) is the theme dialog's OK, as in a level. Nothing else here answers it:
+  // the other ways on spend a life or coins.
+  if (in.GetKeyDown(eng::keys::Return) || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::KeypadEnter))
+    if (auto* t = dynamic_cast<ThemeDialog*>(TopDialog())) t->CloseDialog();
 }
 
 void Home::RefreshLevelInfo() {

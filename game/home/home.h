@@ -65,6 +65,7 @@ class PageView : public eng::Component {
   void OnDisable() override;
 
  private:
+  void ShowFirstPageAtOnce();
   float viewWidth_ = -1, contentWidth_ = -1;
   bool laidOut_ = false;
   int beginId_ = 0, endId_ = 0;

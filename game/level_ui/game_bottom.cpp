@@ -87,12 +87,7 @@ void GameBottom::UseBooster(int index) {
   const BoostType kind = types[index];
   if (!boostReady) {
     // Armed: a tap on any booster only takes the armed one back, and nothing is spent.
-    if (board && board->IsBoosterMode()) {
-      board->SetBoosterMode(false, BoostType::None);
-      Grow(currentSelectBoosterButton, 1.f);
-      currentSelectBoosterButton = nullptr;
-      boostReady = true;
-    }
+    CancelBooster();
     return;
   }
   boostReady = false;
@@ -113,6 +108,15 @@ void GameBottom::UseBooster(int index) {
   board->SetBoosterMode(true, kind, [self, kind] {
     if (self) self->Applied(kind);
   });
+}
+
+bool GameBottom::CancelBooster() {
+  if (boostReady || !board || !board->IsBoosterMode()) return false;
+  board->SetBoosterMode(false, BoostType::None);
+  Grow(currentSelectBoosterButton, 1.f);
+  currentSelectBoosterButton = nullptr;
+  boostReady = true;
+  return true;
 }
 
 void GameBottom::Applied(BoostType kind) {

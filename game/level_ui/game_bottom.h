@@ -37,6 +37,8 @@ class GameBottom : public eng::Component {
 
   // Bound to the booster buttons with their index 0 to 3 (and to the keys 1 to 4).
   void UseBooster(int index);
+  // Takes an armed booster back unspent; false when none was armed.
+  bool CancelBooster();
   // Bound to the settings button.
   void ShowSetting();
   void UseBooster0() { UseBooster(0); }

@@ -197,20 +197,23 @@ void Guide::PlayTarget(eng::Vec3 world) {
 }
 
 void Guide::OnBeginDrag(eng::ui::PointerEventData& e) {
-  if (clickToSkip || guideClick || !board || index < 0 || index >= (int)contents.size()) return;
+  if (guideClick || !board || index < 0 || index >= (int)contents.size()) return;
   dragging_ = true;
+  if (clickToSkip) return;
   dragFromCol_ = board->activeMahjong ? board->activeMahjong->col : 0;
   board->GuideSteer(WorldOf(e.position));
 }
 
 void Guide::OnDrag(eng::ui::PointerEventData& e) {
-  if (dragging_ && !guideClick && board) board->GuideSteer(WorldOf(e.position));
+  if (dragging_ && !guideClick && !clickToSkip && board) board->GuideSteer(WorldOf(e.position));
 }
 
 void Guide::OnEndDrag(eng::ui::PointerEventData& e) {
   if (!dragging_) return;
   dragging_ = false;
-  if (guideClick || clickToSkip || !board) return;
+  // A page that asks for a tap anywhere takes a swipe as well.
+  if (clickToSkip) return GuideBGClick();
+  if (guideClick || !board) return;
   if (board->ColumnUnder(WorldOf(e.position)) == contents[index].colPointer) {
     GuideButtonClick();
     return;

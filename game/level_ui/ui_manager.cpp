@@ -263,6 +263,8 @@ void UIManager::OnLevelUnavailable(int index) {
 void UIManager::OnBack() {
   Object* top = TopDialog();
   if (!top) {
+    // An armed booster is taken back first, as a second tap on it would.
+    if (auto* bar = Object::FindObjectOfType<GameBottom>(); bar && bar->CancelBooster()) return;
     EventManager::Emit(events::kSettingMenu);
     return;
   }
@@ -289,8 +291,9 @@ void UIManager::Update() {
   auto& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::keys::Escape)) OnBack();
   // Enter (or Space, or the pad's A) presses the top dialog's free way on: play on the ready
-  // dialog; claim, then the next level, after a win; OK on the themes; resume on the menu. It
-  // never spends coins or a life the player did not choose to (the failed dialogs ask).
+  // dialog; claim, then the next level, after a win; OK on the themes; "use it" on a new theme;
+  // resume on the menu. It never spends coins or a life the player did not choose to (the
+  // failed dialogs ask).
   if (in.GetKeyDown(eng::keys::Return) || in.GetKeyDown(eng::keys::Space) || in.GetKeyDown(eng::keys::KeypadEnter))
     if (Object* top = TopDialog()) {
       if (auto* r = top->GetComponent<level::ReadyDialog>()) r->StartGame();
@@ -302,6 +305,7 @@ void UIManager::Update() {
         }
       }
       if (auto* t = top->GetComponent<ThemeDialog>()) t->CloseDialog();
+      if (auto* n = top->GetComponent<NewThemeDialog>()) n->SwitchTheme();
       if (auto* m = top->GetComponent<SettingMenu>()) m->Close();
       if (auto* more = top->GetComponent<level::MoreLevelsDialog>()) more->ReturnHome();
       // On the tutorial the key taps the page's target, or turns a page that has none.

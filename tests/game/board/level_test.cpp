@@ -231,6 +231,48 @@ TEST(ShippedLevels, GuidedDropsLandOnTheirTargetAndClearWhatTheyFrame) {
   EXPECT_GE(guided, 2) << "level 1's tutorial guides two drops";
 }
 
+// A page that teaches runs frames the start of one: tiles of one suit and the cell where the
+// tile that finishes the run lands. A drop of that tile there clears every framed piece, in
+// either rule set.
+TEST(ShippedLevels, RunPagesFrameARunThatOneDropFinishes) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(TILEFALL_SOURCE_DIR) / "assets" / "Levels";
+  int pages = 0;
+  for (int n = 1; fs::exists(dir / (std::to_string(n) + ".json")); ++n) {
+    auto res = LoadLevelFile((dir / (std::to_string(n) + ".json")).string());
+    if (!res.ok()) continue;
+    const Level& L = *res.level;
+    for (const GuideContent& page : L.guideContents) {
+      if (page.description != "guide_run_of_three") continue;
+      SCOPED_TRACE("level " + std::to_string(n));
+      ++pages;
+      const rules::Grid start = rules::Grid::FromLevel(L);
+      std::vector<rules::CellPos> tiles, open;
+      for (const auto& cell : page.highlightPos) {
+        const rules::CellPos at{(int)cell.x, (int)cell.y};
+        ASSERT_TRUE(start.OnBoard(at)) << "frame (" << at.row << ", " << at.col << ") is off the board";
+        (start.At(at).empty() ? open : tiles).push_back(at);
+      }
+      ASSERT_GE(tiles.size(), 2u) << "a run needs two framed tiles to show";
+      ASSERT_EQ(open.size(), 1u) << "one framed cell for the tile that finishes it";
+      const MahjongTypes suit = start.At(tiles[0]).type;
+      for (GameMode mode : {GameMode::Mahjong, GameMode::Ravelle}) {
+        bool finished = false;
+        for (int number = 1; number <= 9 && !finished; ++number) {
+          rules::Grid g = start;
+          std::vector<uint32_t> ids;
+          for (const rules::CellPos& t : tiles) ids.push_back(g.At(t).id = g.NewId());
+          rules::ChainResult r = rules::ResolveDrop(g, open[0].col, rules::Cell::Tile(suit, number), mode);
+          if (r.failed || !(r.landed == open[0])) continue;
+          finished = std::none_of(ids.begin(), ids.end(), [&](uint32_t id) { return g.Find(id); });
+        }
+        EXPECT_TRUE(finished) << "no tile dropped into the framed cell clears the framed ones (mode " << (int)mode << ")";
+      }
+    }
+  }
+  EXPECT_GE(pages, 1) << "level 4 teaches runs";
+}
+
 // The level map's chapters: twenty levels each, in order, covering every shipped level.
 TEST(ShippedLevels, MapChaptersCoverEveryLevelInTwenties) {
   namespace fs = std::filesystem;

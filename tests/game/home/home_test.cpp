@@ -136,9 +136,9 @@ TEST_F(HomeTest, NoLivesOpensTheShopForLives) {
   EXPECT_TRUE(WaitForLevel(2));
 }
 
-// The first level ever: the life goes, the theme dialog comes, and only its close loads level 1.
-// Closing it with tile theme 1 kept sets the Mahjong rules, also over the other rules an earlier
-// build's new save held.
+// The first level ever: the life goes, the theme dialog comes, and only its close (here Enter,
+// its OK) loads level 1. Closing it with tile theme 1 kept sets the Mahjong rules, also over the
+// other rules an earlier build's new save held.
 TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
   OpenHome();
   ASSERT_FALSE(Data().selectedTheme);
@@ -150,7 +150,9 @@ TEST_F(HomeTest, FirstPlayEverOffersTheThemeDialogFirst) {
   auto* theme = Find<ThemeDialog>();
   ASSERT_TRUE(theme) << "no theme dialog";
   EXPECT_FALSE(LevelLoaded());
-  theme->CloseDialog();
+  harness->engine().input().QueueKey(eng::keys::Return, true);
+  harness->Step();
+  harness->engine().input().QueueKey(eng::keys::Return, false);
   ASSERT_TRUE(WaitForLevel(1));
   EXPECT_TRUE(Data().selectedTheme);
   EXPECT_EQ(Lives().HealthCount(), 4) << "one life for the one start";
@@ -169,6 +171,23 @@ TEST_F(HomeTest, LevelTextsShowTheNextLevelAndItsChapter) {
   EXPECT_EQ(TextOf(home->_textLevelTitle), "Level 23");
   EXPECT_EQ(TextOf(home->_textChapter), "Chapter 2");
   EXPECT_EQ(TextOf(home->_starCountText), "3/60");
+}
+
+// Arriving home shows the home page from the first frame: the pages do not glide in from the
+// shop page on every return.
+TEST_F(HomeTest, ArrivalShowsTheHomePageAtOnce) {
+  ASSERT_TRUE(StartGame(harness->engine(), SceneManager::BasicSceneName));
+  ASSERT_TRUE(harness->StepUntil([] { return App::Instance().SceneManager.BasicSceneLoaded; }, 5.0));
+  harness->LoadScene(home::kHomeSceneName);
+  int shown = 0;
+  for (int f = 0; f < 30; ++f) {
+    harness->Step();
+    auto* pages = Find<home::PageView>();
+    if (!pages || !pages->rect || pages->posList.size() < 3) continue;
+    ++shown;
+    EXPECT_NEAR(pages->rect->horizontalNormalizedPosition(), pages->posList[2], 1e-3) << "frame " << f;
+  }
+  EXPECT_GT(shown, 20);
 }
 
 // A tab moves the pages to its page; the selected tab and the arrow keys' ends do nothing.

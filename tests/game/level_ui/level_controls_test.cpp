@@ -59,8 +59,8 @@ TEST_F(LevelControls, FirstLevelEverShowsNoBoostersAndAnEmptyOneAsksTheShop) {
   }
 }
 
-// With two bombs: arming and cancelling are free, a second booster's tap only cancels the
-// armed one, and an applied bomb costs exactly one, says so once and is saved.
+// With two bombs: arming and cancelling are free, a second booster's tap (or Esc) only cancels
+// the armed one, and an applied bomb costs exactly one, says so once and is saved.
 TEST_F(LevelControls, ABoosterIsPaidOnlyWhenTheBoardAppliesIt) {
   Open(2);
   Play();
@@ -81,6 +81,12 @@ TEST_F(LevelControls, ABoosterIsPaidOnlyWhenTheBoardAppliesIt) {
   Press(bar, "Bomb");
   Press(bar, "Bomb");
   EXPECT_FALSE(board->IsBoosterMode()) << "a second tap on the armed one cancels it too";
+  Press(bar, "Bomb");
+  KeyPress(*harness, eng::keys::Escape);
+  EXPECT_FALSE(board->IsBoosterMode()) << "Esc takes the armed one back";
+  EXPECT_TRUE(bar->boostReady);
+  harness->StepSeconds(0.5);
+  EXPECT_FALSE(Find<SettingMenu>()) << "and opens no menu while doing so";
 
   Press(bar, "Bomb");
   ASSERT_TRUE(board->IsBoosterMode());
@@ -205,6 +211,27 @@ TEST_F(LevelControls, ThemeDialogUnlocksByLevelAndTheTileThemeSetsTheGameMode) {
   EXPECT_EQ(saved.value("themeIndex", 0), 1);
   EXPECT_EQ(saved.value("themeBGIndex", 0), 2);
   EXPECT_EQ(saved.value("gameMode", 0), 1);
+}
+
+// Level 3 unlocks background 2 and offers it: Enter takes it ("Use it"), Esc keeps the current
+// one; either way the level goes on.
+TEST_F(LevelControls, NewThemeDialogTakesEnterAsUseAndEscAsKeep) {
+  for (int key : {eng::keys::Return, eng::keys::Escape}) {
+    SCOPED_TRACE(key == eng::keys::Return ? "Enter" : "Esc");
+    Open(3);
+    Data().themeBGIndex = 1;
+    Press(Find<level::ReadyDialog>(), "Dialog/Play");
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<NewThemeDialog>() != nullptr; }, 30.0)) << "no new-theme dialog";
+    harness->StepSeconds(0.5);
+    KeyPress(*harness, key);
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<NewThemeDialog>() == nullptr; }, 2.0));
+    EXPECT_EQ(Data().themeBGIndex, key == eng::keys::Return ? 2 : 1);
+    EXPECT_EQ(SavedGame(harness->dataDir()).value("themeBGIndex", 0), Data().themeBGIndex) << "saved";
+    EXPECT_TRUE(harness->StepUntil([&] { return board->InputAllowed(); }, 2.0)) << "the level goes on";
+    EXPECT_FALSE(Find<SettingMenu>());
+    TearDown();
+    SetUp();
+  }
 }
 
 // The theme dialog's tabs show which page is open: the other tab is faded, and pressing it

@@ -90,6 +90,18 @@ class LevelLoop : public ::testing::Test {
     ASSERT_TRUE(harness->StepUntil([&] { return Find<level::ReadyDialog>() == nullptr; }, 2.0));
   }
   template <class T> T* Find() const { return eng::Object::FindObjectOfType<T>(); }
+  // The player's own coins in a dialog that also shows a price carry a caption before them on
+  // their line ("Dialog/Wallet/Caption"), so they do not read as a second price.
+  void ExpectCaptionedCoins(eng::Component* dialog, eng::ui::Text* coins) const {
+    ASSERT_TRUE(dialog && coins);
+    eng::Object* caption = dialog->gameObject()->Find("Dialog/Wallet/Caption");
+    ASSERT_TRUE(caption && caption->activeInHierarchy());
+    EXPECT_EQ(caption->GetComponent<eng::ui::Text>()->text(), LocalizationManager::GetTextByTag("you_have"));
+    const eng::ui::Rect said = eng::ui::RectOf(caption)->ScreenRect();
+    const eng::ui::Rect at = eng::ui::RectOf(coins->gameObject())->ScreenRect();
+    EXPECT_LT(said.xMax(), at.xMin());
+    EXPECT_TRUE(said.yMin() < at.yMax() && at.yMin() < said.yMax()) << "on the same line";
+  }
   // Presses the button at `path` under the component's object.
   void Press(eng::Component* c, const std::string& path) {
     ASSERT_TRUE(c);

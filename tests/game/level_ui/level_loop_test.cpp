@@ -154,6 +154,7 @@ TEST_F(LevelLoop, StepOutDialogSellsFiveStepsForAHundredCoins) {
     bool red = out->buyLabel->color().g < 0.5f;
     EXPECT_EQ(red, coins < 100);
     EXPECT_EQ(out->currentCoinLabel->text(), std::to_string(coins));
+    ExpectCaptionedCoins(out, out->currentCoinLabel);
     EXPECT_FALSE(out->FreeButton->gameObject()->activeSelf()) << "no advert is ready";
     Press(out, "Dialog/Buy");
     harness->StepSeconds(1);
@@ -336,8 +337,8 @@ TEST_F(LevelLoop, TutorialTakesTheDragItAsksFor) {
   EXPECT_EQ(board->mahjongs.Get(2, 3), nullptr) << "the match the page teaches was made";
 }
 
-// A page without a target (level 4) frames its cells and turns on a tap anywhere; Esc on a
-// tutorial skips it.
+// A page without a target (level 4) frames its cells and turns on a tap (or a swipe) anywhere;
+// Esc on a tutorial skips it.
 TEST_F(LevelLoop, TutorialPageWithoutATargetTurnsOnATapAnywhere) {
   Open(4);
   Play();
@@ -352,6 +353,16 @@ TEST_F(LevelLoop, TutorialPageWithoutATargetTurnsOnATapAnywhere) {
   ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 2.0));
   EXPECT_EQ(Find<Score>()->allStep, steps) << "turning a page is no move";
   EXPECT_TRUE(board->ready);
+
+  // A swipe turns it as well, and drops nothing.
+  TearDown();
+  SetUp();
+  Open(4);
+  Play();
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() != nullptr; }, 2.0));
+  harness->Drag({270, 300}, {100, 500});
+  ASSERT_TRUE(harness->StepUntil([&] { return Find<Guide>() == nullptr; }, 2.0)) << "a swipe did not turn the page";
+  EXPECT_EQ(Find<Score>()->allStep, steps);
 
   TearDown();
   SetUp();

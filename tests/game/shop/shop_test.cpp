@@ -78,14 +78,7 @@ TEST_F(Shop, AnEmptyBoosterOpensTheShopAndBombsSellUntilTheCoinsRunOut) {
   EXPECT_EQ(Label(d, d->CountLabel), "+ 1");
   EXPECT_EQ(Label(d, d->BuyButtonLabel), "100");
   EXPECT_EQ(Label(d, d->currentCoinLabel), "250");
-  // The player's own coins carry a caption before them, so they do not read as a second price.
-  eng::Object* caption = d->gameObject()->Find("Dialog/Wallet/Caption");
-  ASSERT_TRUE(caption && caption->activeInHierarchy());
-  EXPECT_EQ(caption->GetComponent<eng::ui::Text>()->text(), LocalizationManager::GetTextByTag("shop_you_have"));
-  const eng::ui::Rect said = eng::ui::RectOf(caption)->ScreenRect();
-  const eng::ui::Rect coins = eng::ui::RectOf(d->currentCoinLabel->gameObject())->ScreenRect();
-  EXPECT_LT(said.xMax(), coins.xMin());
-  EXPECT_TRUE(said.yMin() < coins.yMax() && coins.yMin() < said.yMax()) << "on the same line";
+  ExpectCaptionedCoins(d, d->currentCoinLabel);
   EXPECT_FALSE(Red(d->BuyButtonLabel));
   EXPECT_EQ(d->ContentImage->sprite, ResourcesManager::Load<eng::Sprite>("Textures/Boost/3"));
   EXPECT_EQ(shopLog->Count(events::kPauseGame), pausesBefore + 1);
