@@ -34,6 +34,13 @@ ImGuiLayer::ImGuiLayer() {
   io.IniFilename = nullptr;  // no files next to the program
   io.LogFilename = nullptr;
   for (int i = 0; i < (int)(sizeof kKeys / sizeof kKeys[0]); ++i) io.KeyMap[kKeys[i].first] = i;
+  ImGui::StyleColorsDark();
+  if (prev) ImGui::SetCurrentContext(prev);
+}
+
+void ImGuiLayer::BuildFont() {
+  // Made for the first frame built: an overlay never shown holds no font.
+  ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -43,8 +50,8 @@ ImGuiLayer::ImGuiLayer() {
   img.rgba.assign(pixels, pixels + (size_t)w * h * 4);
   font_ = Texture::FromImage(std::move(img), "imgui-font");
   io.Fonts->SetTexID((ImTextureID)font_.get());
-  ImGui::StyleColorsDark();
-  if (prev) ImGui::SetCurrentContext(prev);
+  // The texture has the pixels now; ImGui's own two copies would only wait.
+  io.Fonts->ClearTexData();
 }
 
 ImGuiLayer::~ImGuiLayer() {
@@ -83,6 +90,7 @@ void ImGuiLayer::OnBeginFrame() {
     return;
   }
   ImGui::SetCurrentContext(ctx_);
+  if (!font_) BuildFont();
   ImGuiIO& io = ImGui::GetIO();
   if (idle_) {
     // Back from rest: no stale press or key state from before.

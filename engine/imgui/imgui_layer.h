@@ -14,7 +14,7 @@ namespace eng {
 // the window's text hook; the picture goes through the engine's renderer in the overlay layer,
 // so it is letterboxed with the game and appears in window screenshots. Headless, the frame
 // still runs (tools' logic works in tests) and nothing is drawn. Hidden, or with no onGui
-// handler, no frame is built at all.
+// handler, no frame is built at all, and until the first one is, no font is made.
 class ImGuiLayer : public EngineService {
  public:
   ImGuiLayer();
@@ -31,11 +31,14 @@ class ImGuiLayer : public EngineService {
   ImGuiContext* context() const { return ctx_; }
   // Triangles submitted last frame.
   int lastTriangleCount() const { return triangles_; }
+  // The font's texture, made with the first frame built (null before).
+  const Texture* fontTexture() const { return font_.get(); }
 
   void OnBeginFrame() override;
   void OnRender() override;
 
  private:
+  void BuildFont();
   void Submit(ImDrawData* d);
   Lifetime life_;  // ties the window's text hook to this layer
   ImGuiContext* ctx_ = nullptr;

@@ -189,52 +189,80 @@ void SdlCanvas::SetSoftTarget(SDL_Surface* s) {
 SdlCanvas::Entry* SdlCanvas::Upload(const Texture& t) {
   auto it = cache_.find(t.id);
   if (it != cache_.end()) {
-    if (!it->second.alive.expired()) return it->second.texture ? &it->second : nullptr;
+    if (!it->second.alive.expired()) return it->second.failed ? nullptr : &it->second;
     // Never reuse an upload of a freed texture.
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     cache_.erase(it);
   }
   if (!t.EnsurePixels()) return nullptr;
   const Image& img = t.image;
-  // The own rasteriser and SDL's software blitters want ARGB (their fast path); a GL renderer
-  // takes the decoded bytes as they are, with no converted copy in between.
-  const bool asDecoded = uploadsRgba_ && !soft_.pixels;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, asDecoded ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-  if (!tex) {
-    Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
-    Entry failed;  // kept so that it is not retried every frame
-    failed.alive = t.alive;
-    cache_[t.id] = std::move(failed);
-    return nullptr;
-  }
   Entry e;
-  e.texture = tex;
   e.alive = t.alive;
   e.opaque = true;
   e.w = img.width;
   e.h = img.height;
   for (size_t i = 3; i < img.rgba.size(); i += 4) e.opaque &= img.rgba[i] == 0xFF;
-  if (asDecoded) {
-    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+  if (soft_.pixels) {
+    // The own rasteriser draws from a premultiplied ARGB copy; SDL gets a texture of its own
+    // only if it ever has to draw what the rasteriser cannot (SdlTexture), so most pictures
+    // are held once, not twice.
+    e.pixels.resize((size_t)img.width * img.height);
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, e.pixels.data(), img.width * 4);
+    PremultiplyArgb(e.pixels.data(), e.pixels.size());
+  } else if (uploadsRgba_) {
+    // A GL renderer takes the decoded bytes as they are, with no converted copy in between.
+    e.texture = MakeSdlTexture(SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width, img.height);
   } else {
+    // SDL's software blitters want ARGB (their fast path).
     std::vector<uint32_t> argb((size_t)img.width * img.height);
     SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
-    SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
-    // The own rasteriser reads the pixels; a window's canvas has no use for them.
-    if (soft_.pixels) {
-      PremultiplyArgb(argb.data(), argb.size());
-      e.pixels = std::move(argb);
-    }
+    e.texture = MakeSdlTexture(SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width, img.height);
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (!soft_.pixels && !e.texture) {
+    Entry failed;  // kept so that it is not retried every frame
+    failed.alive = t.alive;
+    failed.failed = true;
+    cache_[t.id] = std::move(failed);
+    return nullptr;
+  }
   // The window's renderer holds the picture now; a screenshot reads the file again.
   if (releaseSources_) t.ReleasePixels();
   ++uploadChanges_;
   auto& slot = cache_[t.id] = std::move(e);
   return &slot;
+}
+
+SDL_Texture* SdlCanvas::MakeSdlTexture(Uint32 format, const void* pixels, int w, int h) {
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) {
+    Log::Warning(std::string("texture upload failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(tex, nullptr, pixels, w * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
+}
+
+SDL_Texture* SdlCanvas::SdlTexture(Entry& e) {
+  if (e.texture || e.sdlFailed) return e.texture;
+  // From the own rasteriser's copy, its colours divided by alpha again for SDL's blending (which
+  // multiplies them back, so what shows differs by rounding alone).
+  std::vector<uint32_t> straight(e.pixels.size());
+  for (size_t i = 0; i < straight.size(); ++i) {
+    const uint32_t p = e.pixels[i], a = p >> 24;
+    if (a == 0xFF || a == 0) {
+      straight[i] = a ? p : 0;
+      continue;
+    }
+    auto un = [&](int shift) { return std::min(255u, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+    straight[i] = (a << 24) | un(16) | un(8) | un(0);
+  }
+  e.texture = MakeSdlTexture(SDL_PIXELFORMAT_ARGB8888, straight.data(), e.w, e.h);
+  e.sdlFailed = !e.texture;  // warned once; SDL's part of it is left out
+  return e.texture;
 }
 
 SoftPicture SdlCanvas::Entry::Picture(float texelsPerPixel) {
@@ -429,6 +457,7 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
       }
     }
   }
+  if (tex && !SdlTexture(*tex)) return true;
   if (upright && uniform && sdlSoftware_) SnapToPixels(q, tl, tr, bl, minX, minY, maxX, maxY);
   BeginBatch(tex ? tex->texture : nullptr);
   int base = (int)batchVerts_.size();
@@ -441,7 +470,9 @@ bool SdlCanvas::AppendRect(const Vertex* v, const int* six, Entry* tex) {
 void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, Entry* tex) {
   // Vertices are copied on first use so that quads re-emitted in order leave no strays.
   remap_.assign(nv, -1);
-  SDL_Texture* sdlTex = tex ? tex->texture : nullptr;
+  // SDL's texture, made when SDL first has to draw a part of the command.
+  SDL_Texture* sdlTex = nullptr;
+  auto sdlReady = [&] { return !tex || (sdlTex = SdlTexture(*tex)) != nullptr; };
   auto plain = [&](int vi) {
     if (remap_[vi] < 0) {
       remap_[vi] = (int)batchVerts_.size();
@@ -452,12 +483,14 @@ void SdlCanvas::AppendCommand(const Vertex* v, int nv, const int* idx, int ni, E
   int k = 0;
   for (; k + 6 <= ni; k += 6)
     if (!AppendRect(v, idx + k, tex)) {
+      if (!sdlReady()) continue;
       // A flush in between renumbers the batch; vertices are copied afresh after one.
       if (batchIdx_.empty() || batchTex_ != sdlTex) std::fill(remap_.begin(), remap_.end(), -1);
       BeginBatch(sdlTex);
       for (int j = 0; j < 6; ++j) plain(idx[k + j]);
     }
   if (k < ni) {
+    if (!sdlReady()) return;
     if (batchIdx_.empty() || batchTex_ != sdlTex) std::fill(remap_.begin(), remap_.end(), -1);
     BeginBatch(sdlTex);
     for (; k < ni; ++k) plain(idx[k]);
@@ -495,8 +528,12 @@ int SdlCanvas::FirstSeen(const DrawList& list, const std::vector<int>& order, co
 
 size_t SdlCanvas::uploadedBytes() const {
   size_t n = cacheTexture_ ? (size_t)cacheW_ * cacheH_ * 4 : 0;
-  for (const auto& [id, e] : cache_)
+  n += cachePixels_.size() * 4;
+  for (const auto& [id, e] : cache_) {
     if (e.texture) n += (size_t)e.w * e.h * 4;
+    n += e.pixels.size() * 4;
+    for (const auto& l : e.smaller) n += l.pixels.size() * 4;
+  }
   return n;
 }
 

@@ -78,7 +78,8 @@ class SdlCanvas {
   // Forgets the picture kept of what did not change (its texture's contents were lost).
   void InvalidateCache();
   int cachedTextures() const { return (int)cache_.size(); }
-  // Texel bytes (width × height × 4) of the textures uploaded now, the kept picture's included.
+  // Bytes of the pictures held now: SDL's textures, the own rasteriser's copies (and their
+  // halved ones), and the kept picture.
   size_t uploadedBytes() const;
   SDL_Renderer* sdl() const { return renderer_; }
   // Counts uploads made and dropped, so a caller sees when the set of pictures changed.
@@ -88,8 +89,10 @@ class SdlCanvas {
 
  private:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // drawing to a surface: made on SDL's first use (SdlTexture)
     std::weak_ptr<const bool> alive;
+    bool failed = false;     // the upload failed; not tried again
+    bool sdlFailed = false;  // SDL's texture could not be made from the own copy
     std::vector<uint32_t> pixels;  // ARGB premultiplied, for the own rasteriser
     bool opaque = false;
     int w = 0, h = 0;
@@ -103,6 +106,8 @@ class SdlCanvas {
     SoftPicture Picture(float texelsPerPixel);
   };
   Entry* Upload(const Texture& t);
+  SDL_Texture* MakeSdlTexture(Uint32 format, const void* pixels, int w, int h);
+  SDL_Texture* SdlTexture(Entry& e);
   void SetClip(const DrawList::Cmd& c);
   void BeginBatch(SDL_Texture* tex);
   void Flush();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <array>
+#include <utility>
 
 #include "engine/render/sdl_renderer.h"
 
@@ -65,6 +66,34 @@ TEST(SoftwareRenderer, LayersClipBlendAndTexture) {
   // The list is per frame: the next frame shows only the clear colour.
   r.OnEndOfFrame();
   ExpectNear(Px(r.Capture(), 10, 10), {10, 20, 30});
+}
+
+// Upright rectangles are the own rasteriser's, anything else SDL's: a picture holds one copy
+// until SDL first needs it, and both draw its half-transparent texels alike.
+TEST(SoftwareRenderer, APictureGetsSdlsCopyOnlyWhenSdlDrawsIt) {
+  SoftwareRenderer r(32, 32);
+  ASSERT_TRUE(r.ok());
+  r.SetClearColor(Color::FromRGBA8(10, 20, 30));
+  Image img{4, 4, {}};
+  for (int i = 0; i < 16; ++i) img.rgba.insert(img.rgba.end(), {200, 100, 50, (uint8_t)(i < 8 ? 128 : 40)});
+  auto tex = Texture::FromImage(std::move(img));
+  Quad(r, 0, 0, 0, 32, 32, Color::White(), tex.get());
+  r.OnEndOfFrame();
+  const Image upright = r.Capture();
+  EXPECT_EQ(r.canvas()->uploadedBytes(), 4u * 4 * 4) << "the own copy alone";
+
+  // One triangle, the quad's upper right half: not a rectangle, so SDL draws it.
+  Vertex v[3] = {{0, 0, Color::White(), 0, 0}, {32, 0, Color::White(), 1, 0}, {32, 32, Color::White(), 1, 1}};
+  int idx[3] = {0, 1, 2};
+  r.DrawTriangles(0, tex.get(), v, 3, idx, 3);
+  r.OnEndOfFrame();
+  const Image turned = r.Capture();
+  EXPECT_EQ(r.canvas()->uploadedBytes(), 2u * 4 * 4 * 4) << "SDL's copy beside it";
+  for (auto [x, y] : {std::pair{28, 4}, std::pair{28, 24}}) {
+    SCOPED_TRACE(y);
+    ExpectNear(Px(turned, x, y), Px(upright, x, y), 2);
+  }
+  ExpectNear(Px(upright, 28, 4), {10 + (200 - 10) * 128 / 255, 20 + (100 - 20) * 128 / 255, 30 + (50 - 30) * 128 / 255});
 }
 
 TEST(SoftwareRenderer, FreedTextureIsSkippedAndBadCallsDropped) {

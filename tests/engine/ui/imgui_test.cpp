@@ -58,10 +58,15 @@ TEST(ImGuiOverlay, HiddenOrEmptyItBuildsNoFrame) {
   int before = ImGui::GetFrameCount();
   h.Step(5);
   EXPECT_EQ(ImGui::GetFrameCount(), before);
+  EXPECT_EQ(layer->fontTexture(), nullptr) << "no font before a frame is built";
   int shown = 0;
   layer->onGui.Add([&] { ++shown; });
   h.Step(2);
   EXPECT_EQ(shown, 2);
+  ASSERT_NE(layer->fontTexture(), nullptr);
+  EXPECT_GT(layer->fontTexture()->width(), 0);
+  EXPECT_EQ(layer->fontTexture()->image.rgba.size(), (size_t)layer->fontTexture()->width() * layer->fontTexture()->height() * 4);
+  EXPECT_EQ(ImGui::GetIO().Fonts->TexPixelsRGBA32, nullptr) << "ImGui's copies go once the texture has them";
   layer->visible = false;
   before = ImGui::GetFrameCount();
   h.Step(3);
