@@ -10,6 +10,14 @@ namespace eng::ui {
 
 static float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
+// A rectangle's own size along an axis as it stands now: a size set since the last layout
+// (a chapter folding) counts, where the last laid-out size would undo it.
+static float OwnSize(RectTransform* rt, int axis) {
+  const float span = axis == 0 ? rt->anchorMax.x - rt->anchorMin.x : rt->anchorMax.y - rt->anchorMin.y;
+  if (span == 0 || !rt->laidOut()) return Axis(rt->sizeDelta, axis);
+  return Axis(rt->size(), axis);
+}
+
 float PreferredSize(RectTransform* rt, int axis) {
   Object* o = rt->gameObject();
   if (auto* le = o->GetComponent<LayoutElement>(); le && le->enabled()) {
@@ -20,9 +28,7 @@ float PreferredSize(RectTransform* rt, int axis) {
   }
   if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled()) return g->PreferredSize(axis);
   if (auto* t = o->GetComponent<Text>(); t && t->enabled()) return axis == 0 ? t->preferredWidth() : t->preferredHeight();
-  // Not laid out yet: what its offsets say.
-  if (!rt->laidOut()) return Axis(rt->sizeDelta, axis);
-  return Axis(rt->size(), axis);
+  return OwnSize(rt, axis);
 }
 
 float FlexibleSize(RectTransform* rt, int axis) {
@@ -84,12 +90,12 @@ void LinearLayoutGroup::Arrange(RectTransform* self) {
   std::vector<float> sizes, crossSizes;
   float total = 0, flexTotal = 0;
   for (auto* c : children) {
-    float s = controlAlong ? eng::ui::PreferredSize(c, along) : Axis(c->laidOut() ? c->size() : c->sizeDelta, along);
+    float s = controlAlong ? eng::ui::PreferredSize(c, along) : OwnSize(c, along);
     sizes.push_back(s);
     total += s;
     flexTotal += controlAlong ? (FlexibleSize(c, along) > 0 ? FlexibleSize(c, along) : expandAlong ? 1.f : 0.f) : 0.f;
     float cs = controlAcross ? (expandAcross ? innerAcross : std::min(innerAcross, eng::ui::PreferredSize(c, across)))
-                             : Axis(c->laidOut() ? c->size() : c->sizeDelta, across);
+                             : OwnSize(c, across);
     crossSizes.push_back(cs);
   }
   if (!children.empty()) total += spacing * (children.size() - 1);

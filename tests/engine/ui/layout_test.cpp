@@ -142,6 +142,7 @@ TEST(LayoutGroups, VerticalPlacesChildrenTopDown) {
   EXPECT_NEAR(box->size().y, 20 + 50 + 5 + 70 + 20, 0.01);
 }
 
+// A group that does not control its children's sizes keeps them, also when one changes later.
 TEST(LayoutGroups, HorizontalKeepsSizesAndAligns) {
   tf::test::Harness h(WindowOf(1080, 1920));
   Canvas* canvas = MakeCanvas();
@@ -156,6 +157,13 @@ TEST(LayoutGroups, HorizontalKeepsSizesAndAligns) {
   Canvas::ForceUpdateCanvases();
   // Box spans x 340..740, y 910..1010; the block of 140 ends at the right edge.
   ExpectRect(a->ScreenRect(), 740 - 140, 910 + 30, 50, 40);
+  ExpectRect(b->ScreenRect(), 740 - 80, 910 + 20, 80, 60);
+
+  // A child resized after the layout keeps its new size; the others move for it.
+  a->sizeDelta = {30, 40};
+  Canvas::ForceUpdateCanvases();
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(a->ScreenRect(), 740 - 120, 910 + 30, 30, 40);
   ExpectRect(b->ScreenRect(), 740 - 80, 910 + 20, 80, 60);
 }
 

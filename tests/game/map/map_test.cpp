@@ -92,7 +92,8 @@ TEST_F(MapTest, TheNextLevelsChapterUnfolds) {
   EXPECT_NEAR(map->_scrollRect->verticalNormalizedPosition(), 1 - 1.3f * 1 / 10, 0.02f);
 }
 
-// Unfolding one chapter folds the other; each takes the height of what it shows.
+// Unfolding one chapter folds the other; each takes the height of what it shows, and keeps it
+// once the list has laid itself out again.
 TEST_F(MapTest, UnfoldingAChapterFoldsTheOther) {
   OpenHome([] { Won({3, 3, 3}); });
   Map* map = OpenMap();
@@ -103,14 +104,28 @@ TEST_F(MapTest, UnfoldingAChapterFoldsTheOther) {
   const float folded = height(third);
   const float unfolded = height(first);
   EXPECT_GT(unfolded, folded + 400) << "twenty level buttons need room";
+  // The list lays the chapters out again at the new heights: nothing springs back, and each
+  // chapter follows the one above it without a gap.
+  auto laidOutAsShown = [&] {
+    harness->Step(3);
+    for (size_t i = 0; i + 1 < map->_allMapItems.size(); ++i) {
+      const eng::ui::Rect a = eng::ui::RectOf(map->_allMapItems[i]->gameObject())->ScreenRect();
+      const eng::ui::Rect b = eng::ui::RectOf(map->_allMapItems[i + 1]->gameObject())->ScreenRect();
+      EXPECT_LT(b.yMin() - a.yMax(), a.height * 0.2f) << "a gap under chapter " << i + 1;
+      EXPECT_GE(b.yMin(), a.yMax()) << "chapter " << i + 2 << " overlaps the one above";
+    }
+  };
   third->UnFold();
   EXPECT_TRUE(third->unfolded());
   EXPECT_FALSE(first->unfolded());
   EXPECT_EQ(map->UnfoldedItem(), third);
+  laidOutAsShown();
   EXPECT_FLOAT_EQ(height(first), folded);
   EXPECT_FLOAT_EQ(height(third), unfolded);
   third->Fold();
   EXPECT_EQ(map->UnfoldedItem(), nullptr);
+  laidOutAsShown();
+  EXPECT_FLOAT_EQ(height(third), folded);
   // A locked level's button does nothing.
   Level(map, 50)->StartGame();
   harness->StepSeconds(0.5);
