@@ -119,6 +119,16 @@ class LevelLoop : public ::testing::Test {
     score->reachStar = stars;
     EventManager::Emit(events::kLevelClear, score);
   }
+  // After a win: claims, presses next, and waits for the dialog that says why no level comes.
+  void ClaimThenNextWithoutALevel(level::MoreLevelsDialog*& more, int& livesBefore) {
+    ASSERT_TRUE(harness->StepUntil([&] { return Find<level::LevelClearDialog>() != nullptr; }, 60.0));
+    auto* clear = Find<level::LevelClearDialog>();
+    Press(clear, "Dialog/Reward/Claim");
+    harness->StepSeconds(0.6);
+    livesBefore = Lives();
+    Press(clear, "Dialog/PlayNext/Next");
+    ASSERT_TRUE(harness->StepUntil([&] { return (more = Find<level::MoreLevelsDialog>()) != nullptr; }, 3.0));
+  }
   void Fail(const char* type) {
     FailedWrap w{type};
     EventManager::Emit(events::kLevelFailed, &w);
